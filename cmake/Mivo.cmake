@@ -3,7 +3,10 @@
 # Geometry compares computed points for exact equality: no fused multiply-add anywhere.
 add_compile_options(-ffp-contract=off)
 
-set(MIVO_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+set(MIVO_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND MIVO_WARNINGS -Wshadow=local)
+endif()
 if(MIVO_WERROR)
   list(APPEND MIVO_WARNINGS -Werror)
 endif()

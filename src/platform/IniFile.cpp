@@ -11,7 +11,7 @@
 
 namespace plat {
 
-IniFile::IniFile(std::string_view path) : path_(MapPath(path)) {
+IniFile::IniFile(std::string_view path, bool writeThrough) : path_(MapPath(path)), writeThrough_(writeThrough) {
   std::string bytes;
   if (!ReadWholeFile(path_, bytes)) return;
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -38,6 +38,22 @@ IniFile::IniFile(std::string_view path) : path_(MapPath(path)) {
     }
     lines_.push_back(std::move(line));
   }
+}
+
+IniFile::~IniFile() {
+  if (dirty_) Save();
+}
+
+bool IniFile::UpdateFile() {
+  if (!dirty_) return true;
+  if (!Save()) return false;
+  dirty_ = false;
+  return true;
+}
+
+bool IniFile::Changed() {
+  dirty_ = true;
+  return writeThrough_ ? UpdateFile() : true;
 }
 
 int IniFile::FindSection(std::string_view section) const {
@@ -112,7 +128,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     while (end > header + 1 && TrimBlanks(lines_[end - 1].text).empty()) --end;
     lines_.insert(lines_.begin() + end, line);
   }
-  return Save();
+  return Changed();
 }
 
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -150,14 +166,14 @@ bool IniFile::EraseSection(std::string_view section) {
   int header = FindSection(section);
   if (header < 0) return true;
   lines_.erase(lines_.begin() + header, lines_.begin() + SectionEnd(header));
-  return Save();
+  return Changed();
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);
-  return Save();
+  return Changed();
 }
 
 bool IniFile::Save() const {

@@ -16,8 +16,15 @@ namespace plat {
 
 class IniFile {
  public:
-  // Path is a module path (c:\Mivo\...) or a native one.
-  explicit IniFile(std::string_view path);
+  // Path is a module path (c:\Mivo\...) or a native one. With writeThrough false, writes stay in
+  // memory until UpdateFile (or destruction), for callers that write many keys in one go.
+  explicit IniFile(std::string_view path, bool writeThrough = true);
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  // Writes pending changes; false when the file could not be written.
+  bool UpdateFile();
 
   const std::string& FileName() const { return path_; }
 
@@ -53,12 +60,15 @@ class IniFile {
   int FindSection(std::string_view section) const;              // index of the header line, or -1
   int FindKey(int header, std::string_view key) const;          // index of the key line, or -1
   int SectionEnd(int header) const;                             // one past the section's last line
+  bool Changed();
   bool Save() const;
 
   std::string path_;
   std::vector<Line> lines_;
   bool ansi_ = false;
   bool bom_ = false;
+  bool writeThrough_ = true;
+  bool dirty_ = false;
 };
 
 }  // namespace plat

@@ -156,3 +156,16 @@ TEST_F(InstallRootTest, AtomicWriteReplacesOrLeavesTheOldFile) {
   EXPECT_FALSE(WriteFileAtomic(root.Path("missing/f.bin"), "x"));
   EXPECT_FALSE(std::filesystem::exists(root.Path("missing")));
 }
+
+TEST_F(InstallRootTest, IniDeferredWritesReachTheFileOnUpdate) {
+  {
+    IniFile ini("c:\\Mivo\\d.ini", /*writeThrough=*/false);
+    ini.WriteInteger("s", "a", 1);
+    ini.WriteInteger("s", "b", 2);
+    EXPECT_FALSE(std::filesystem::exists(root.Path("d.ini")));
+    EXPECT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(root.ReadFile("d.ini"), "[s]\r\na=1\r\nb=2\r\n");
+    ini.WriteInteger("s", "a", 3);
+  }  // destruction writes what is pending
+  EXPECT_EQ(root.ReadFile("d.ini"), "[s]\r\na=3\r\nb=2\r\n");
+}
