@@ -174,4 +174,19 @@ TEST(PeFile, DamagedCopiesNeverCrash) {
     }
 }
 
+// The library the build makes from resources/ is a PE image the reader understands.
+TEST(PeFile, SampleLibrary) {
+  plat::PeFile gm;
+  ASSERT_TRUE(gm.Open(MIVO_SAMPLE_GM_DLL)) << static_cast<int>(gm.Error());
+  EXPECT_EQ(gm.LoadLibInt(31000), 1);
+  EXPECT_EQ(gm.LoadLibString(31001), "Hotfix Round");
+  EXPECT_EQ(gm.LoadLibString(11001), "Crystal");
+  EXPECT_EQ(gm.LoadLibString(12001), "JpgImage_1");
+  EXPECT_TRUE(gm.RawData("jpgimage_12"));
+  EXPECT_TRUE(gm.RawData("AiModel_Cap"));
+  auto version = gm.FileVersion();
+  ASSERT_TRUE(version);
+  EXPECT_GT(version->major, 0);
+}
+
 }  // namespace

@@ -1,1 +1,0 @@
-mivo_fuzzer(pe SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzPeFile.cpp DEPS mivo_platform)
