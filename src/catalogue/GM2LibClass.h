@@ -26,6 +26,8 @@ inline constexpr std::string_view LibraryDllPath = "c:\\Mivo\\lib\\GM.dll";
 // The folder of the user's catalogue files.
 inline constexpr std::string_view CatalogFolder = "c:\\Mivo\\ini\\Glimra\\";
 
+// Shown instead of the main window when the resource library is missing.
+inline constexpr std::string_view kCatalogErrorText = "Catalog Error!";
 // The messages of a failed load or save.
 inline constexpr std::string_view kLoadErrorText = "ERROR loading catalog";
 inline constexpr std::string_view kSaveErrorText = "ERROR saving catalog";
