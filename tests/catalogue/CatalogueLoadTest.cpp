@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "CatalogueFixture.h"
@@ -68,6 +69,30 @@ TEST_F(CatalogueLoad, BuiltInCatalogueAndGeneratedStones) {
   lib.SortCatalog();
   EXPECT_EQ(lib.GetStonebyID(8).Name, "Light Siam, SS6, Hotfix Round");
   EXPECT_EQ(lib.GetSizeByStoneID(84).Name, "SS30");
+}
+
+// Unreadable numbers, a count beyond its block and a missing block, from data/odd-library.rc.
+TEST_F(CatalogueLoad, OddLibraryValues) {
+  std::string odd;
+  ASSERT_TRUE(plat::ReadWholeFile(std::string(std::getenv("MIVO_TEST_DATA")) + "/odd-library.dll", odd));
+  InstallLibrary(odd);
+  TGlimraLib lib;
+  EXPECT_FALSE(lib.LoadFromFile());  // the size count could not be taken as it stands
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{std::string(kLoadErrorText)});
+  ASSERT_EQ(lib.SeriesCount(), 2);
+  EXPECT_EQ(lib.GetSeries(1).ID, -1);
+  EXPECT_EQ(lib.SeriesListMaxID(), 1);
+  ASSERT_EQ(lib.SizesCount(), 1000);
+  EXPECT_EQ(lib.GetSize(0).D, 2);
+  ASSERT_EQ(lib.ColorsCount(), 1);
+  EXPECT_EQ(lib.GetColor(0).Color, 0xFFFFFF);
+  EXPECT_FALSE(lib.GetColor(0).UseToGetColor);
+  EXPECT_EQ(lib.GetColor(0).SeriesID, 1);
+  EXPECT_EQ(lib.TexturesCount() + lib.ModelsCount(), 0);
+  ASSERT_EQ(lib.StonesCount(), 2 * 1 * 1000);
+  lib.SortCatalog();
+  EXPECT_EQ(lib.GetStonebyID(1).Name, "Odd, SS6, Main");
+  EXPECT_EQ(lib.GetStone(1000).Name, "Odd, SS6, ?");
 }
 
 TEST_F(CatalogueLoad, UserFilesSaveBackByteForByte) {
