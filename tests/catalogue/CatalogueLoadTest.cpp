@@ -2,8 +2,6 @@
 // start-up with its first backup, and colour pictures.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 
