@@ -40,6 +40,9 @@ std::string ParentClassNameOf(const QObject* component);
 std::string ComponentName(const QObject* component);
 // A window whose class derives directly from the form class.
 bool IsDirectForm(const QObject* component);
+// The containers that the unit switch and the control-value walk enter: such a window and the
+// classes TPanel, TGroupBox, TPageControl and TTabSheet exactly (no scroll box, no frame).
+bool IsValueContainer(const QObject* component);
 
 // Creates a W with the given parent, tags it and places it at its designed bounds (client
 // coordinates of the parent: left, top, width, height).
