@@ -29,6 +29,16 @@ std::string IntegerText(double X) {
   return std::to_string(static_cast<long long>(r));
 }
 
+// Equal limits mean no limit.
+double Limited(double v, double low, double high) {
+  double result = v;
+  if (high != low) {
+    if (v < low) result = low;
+    if (v > high) result = high;
+  }
+  return result;
+}
+
 }  // namespace
 
 template <class Body>
@@ -133,23 +143,9 @@ void TMivoNumericEdit::SetConvertType(TMivoConvertType U) {
   });
 }
 
-double TMivoNumericEdit::CheckValue(double V) const {
-  double result = V;
-  if (FMaxValue != FMinValue) {
-    if (V < FMinValue) result = FMinValue;
-    if (V > FMaxValue) result = FMaxValue;
-  }
-  return result;
-}
+double TMivoNumericEdit::CheckValue(double V) const { return Limited(V, FMinValue, FMaxValue); }
 
-double TMivoNumericEdit::CheckKValue(double K) const {
-  double result = K;
-  if (FMaxKoef != FMinKoef) {
-    if (K < FMinKoef) result = FMinKoef;
-    if (K > FMaxKoef) result = FMaxKoef;
-  }
-  return result;
-}
+double TMivoNumericEdit::CheckKValue(double K) const { return Limited(K, FMinKoef, FMaxKoef); }
 
 bool TMivoNumericEdit::IsNumText(const std::string& S) {
   bool result = false;
