@@ -1,0 +1,96 @@
+#include "GM2Vars.h"
+
+#include <stdexcept>
+#include <utility>
+
+TFilterStones FilterStones;
+TAllStonesToDraw AllStonesToDraw;
+TListOfStonesToDraw ListOfStonesToDraw;
+bool PreviewOn = false;
+TPreviewList PreviewList;
+
+namespace {
+
+TStoneOutput& StoneOutput() {
+  static TStoneOutput output;
+  return output;
+}
+
+}  // namespace
+
+void AddStoneToDraw(int32_t ID, int32_t Color, bool UseColor, double x, double y, double offset, double R,
+                    bool UseSize, bool Enable) {
+  ++AllStonesToDraw.count;
+  AllStonesToDraw.Stone.resize(static_cast<size_t>(AllStonesToDraw.count));
+  TOneStoneToDraw& s = AllStonesToDraw.Stone.back();
+  s = TOneStoneToDraw{};
+  s.ID = ID;
+  s.Color = Color;
+  s.UseColor = UseColor;
+  s.x = x;
+  s.y = y;
+  s.offset = offset;
+  s.R = R;
+  s.UseSize = UseSize;
+  s.Enable = Enable;
+  s.angle = 0;
+}
+
+void ClearListOfStonesToDraw() {
+  ListOfStonesToDraw.count = 0;
+  ListOfStonesToDraw.StonesItem.clear();
+}
+
+void AddToListOfStonesToDraw(const TAllStonesToDraw& Stones) {
+  TAllStonesToDraw copy = Stones;
+  // A tool resets count before it reuses the group; the copy holds only the counted stones.
+  if (copy.count < 0) copy.count = 0;
+  copy.Stone.resize(static_cast<size_t>(copy.count));
+  ListOfStonesToDraw.StonesItem.push_back(std::move(copy));
+  ListOfStonesToDraw.count = static_cast<int32_t>(ListOfStonesToDraw.StonesItem.size());
+}
+
+void AppendPreviewEntry(const TListOfStonesToDraw& Stones, const std::string& Caption) {
+  TOnePreviewList entry;
+  entry.Stones = Stones;
+  entry.Enabled = true;
+  entry.Caption = Caption;
+  PreviewList.List.push_back(std::move(entry));
+  PreviewList.Count = static_cast<int32_t>(PreviewList.List.size());
+}
+
+void AddPreview(const std::string& Caption) {
+  if (PreviewOn) {
+    AppendPreviewEntry(ListOfStonesToDraw, Caption);
+    return;
+  }
+  if (!StoneOutput()) throw std::logic_error("no document output for stones");
+  StoneOutput()(ListOfStonesToDraw);
+}
+
+void ClearPreviewList() {
+  PreviewList.Count = 0;
+  PreviewList.List.clear();
+}
+
+void AssignListOfStonesToDraw(const TListOfStonesToDraw& Source, TListOfStonesToDraw& Dest) { Dest = Source; }
+
+void AssignFilterStones(const TFilterStones& Source, TFilterStones& Dest) { Dest = Source; }
+
+void SetStoneOutput(TStoneOutput output) { StoneOutput() = std::move(output); }
+
+void InitGM2Vars() {
+  PreviewOn = false;
+  FilterStones = TFilterStones{};
+  AllStonesToDraw = TAllStonesToDraw{};
+  ListOfStonesToDraw = TListOfStonesToDraw{};
+  PreviewList = TPreviewList{};
+}
+
+void DoneGM2Vars() {
+  FilterStones = TFilterStones{};
+  AllStonesToDraw = TAllStonesToDraw{};
+  ListOfStonesToDraw = TListOfStonesToDraw{};
+  PreviewList = TPreviewList{};
+  SetStoneOutput(nullptr);
+}
