@@ -68,12 +68,10 @@ TConfFm::TConfFm(QWidget* parent) : TMivoForm(parent) {
   Label1 = Designed<QLabel>(this, "TLabel", "Label1", {6, 161, 399, 73});
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setWordWrap(true);
-  Button1 = Designed<QPushButton>(this, "TButton", "Button1", {330, 441, 75, 25});
-  Button1->setText(QStringLiteral("OK"));
-  HelpButton = Designed<QPushButton>(this, "TButton", "HelpButton", {10, 441, 75, 25});
-  HelpButton->setText(QStringLiteral("Help"));
-  UpdatesButton = Designed<QPushButton>(this, "TButton", "UpdatesButton", {92, 441, 150, 25});
-  UpdatesButton->setText(QStringLiteral("Check updates"));
+  Button1 = Designed<QPushButton>(this, "TButton", "Button1", {330, 441, 75, 25}, QStringLiteral("OK"));
+  HelpButton = Designed<QPushButton>(this, "TButton", "HelpButton", {10, 441, 75, 25}, QStringLiteral("Help"));
+  UpdatesButton =
+      Designed<QPushButton>(this, "TButton", "UpdatesButton", {92, 441, 150, 25}, QStringLiteral("Check updates"));
 
   connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
   connect(HelpButton, &QPushButton::clicked, this, &TConfFm::HelpButtonClick);

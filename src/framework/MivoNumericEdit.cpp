@@ -231,6 +231,8 @@ void TMivoNumericEdit::keyPressEvent(QKeyEvent* event) {
 
 void TMivoNumericEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  // A context menu opening over the field leaves the focus where it is.
+  if (event->reason() == Qt::PopupFocusReason) return;
   Guarded("Crash TMivoNumericEdit.WMKILLFOCUS in  ", [&] {
     double shown = FValue * FKoef;
     WriteFromValue(shown);

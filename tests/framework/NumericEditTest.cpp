@@ -24,8 +24,8 @@ struct Counter {
   int n = 0;
 };
 
-void LoseFocus(QWidget& w) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+void LoseFocus(QWidget& w, Qt::FocusReason reason = Qt::TabFocusReason) {
+  QFocusEvent out(QEvent::FocusOut, reason);
   QApplication::sendEvent(&w, &out);
 }
 
@@ -195,6 +195,17 @@ TEST_F(NumericEditTest, FocusLossLimitsTheShownValueOnlyWhenTyped) {
   LoseFocus(e);
   EXPECT_EQ(e.text(), "1.00");
   EXPECT_EQ(e.Value(), 1);
+}
+
+TEST_F(NumericEditTest, ContextMenuDoesNotEndTheTyping) {
+  TMivoNumericEdit e;
+  e.SetValueType(vtFloat);
+  e.selectAll();
+  Type(e, "2.5");
+  LoseFocus(e, Qt::PopupFocusReason);
+  EXPECT_EQ(e.text(), "2.5");
+  LoseFocus(e, Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(e.text(), "2.50");
 }
 
 TEST_F(NumericEditTest, IntegerFieldRoundsHalfToEven) {

@@ -49,19 +49,14 @@ struct TestWindow {
   TestWindow() {
     DeclareForm(&form, "TTestFm");
     form.setWindowTitle("Designed");
-    label = Designed<QLabel>(&form, "TLabel", "Label1", {0, 0, 50, 13});
-    label->setText("Label");
-    button = Designed<QPushButton>(&form, "TButton", "Button1", {0, 0, 75, 25});
-    button->setText("Button");
+    label = Designed<QLabel>(&form, "TLabel", "Label1", {0, 0, 50, 13}, "Label");
+    button = Designed<QPushButton>(&form, "TButton", "Button1", {0, 0, 75, 25}, "Button");
     button->setToolTip("button hint");
-    check = Designed<QCheckBox>(&form, "TCheckBox", "CheckBox1", {0, 0, 75, 17});
-    check->setText("Check");
-    radio = Designed<QRadioButton>(&form, "TRadioButton", "RadioButton1", {0, 0, 75, 17});
-    radio->setText("Radio");
+    check = Designed<QCheckBox>(&form, "TCheckBox", "CheckBox1", {0, 0, 75, 17}, "Check");
+    radio = Designed<QRadioButton>(&form, "TRadioButton", "RadioButton1", {0, 0, 75, 17}, "Radio");
     speed = Designed<QToolButton>(&form, "TSpeedButton", "SpeedButton1", {0, 0, 25, 25});
     speed->setText("Speed");
-    group = Designed<QGroupBox>(&form, "TGroupBox", "GroupBox1", {0, 0, 100, 100});
-    group->setTitle("Group");
+    group = Designed<QGroupBox>(&form, "TGroupBox", "GroupBox1", {0, 0, 100, 100}, "Group");
     edit = Designed<QLineEdit>(group, "TEdit", "Edit1", {0, 0, 50, 20});
     edit->setToolTip("edit hint");
     combo = Designed<QComboBox>(group, "TComboBox", "ComboBox1", {0, 0, 50, 20});
