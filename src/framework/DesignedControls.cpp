@@ -76,6 +76,12 @@ std::string ComponentName(const QObject* component) {
 
 bool IsDirectForm(const QObject* component) { return ParentClassNameOf(component) == "TForm"; }
 
+bool IsValueContainer(const QObject* component) {
+  if (IsDirectForm(component)) return true;
+  std::string cls = ClassNameOf(component);
+  return cls == "TPanel" || cls == "TGroupBox" || cls == "TPageControl" || cls == "TTabSheet";
+}
+
 QWidget* AddTabSheet(QTabWidget* pages, std::string_view name, const QString& caption) {
   auto* page = new QWidget;
   SetDesigned(page, name, "TTabSheet");

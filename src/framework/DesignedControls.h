@@ -9,8 +9,7 @@
 //
 // Declaring a window's controls:
 //   auto* panel = Designed<QFrame>(this, "TPanel", "Panel3", {0, 260, 290, 115});
-//   auto* draw  = Designed<QCheckBox>(panel, "TCheckBox", "F_DrawStones", {8, 8, 120, 17});
-//   draw->setText("Draw stones");
+//   auto* draw  = Designed<QCheckBox>(panel, "TCheckBox", "F_DrawStones", {8, 8, 120, 17}, "Draw stones");
 //   QWidget* page = AddTabSheet(pages, "ACF_Tab", "Align along curve");
 //   QAction* item = AddMenuItem(popup, "Catalog_Editor", "Stones editor");
 
@@ -40,6 +39,9 @@ std::string ParentClassNameOf(const QObject* component);
 std::string ComponentName(const QObject* component);
 // A window whose class derives directly from the form class.
 bool IsDirectForm(const QObject* component);
+// The containers that the unit switch and the control-value walk enter: such a window and the
+// classes TPanel, TGroupBox, TPageControl and TTabSheet exactly (no scroll box, no frame).
+bool IsValueContainer(const QObject* component);
 
 // Creates a W with the given parent, tags it and places it at its designed bounds (client
 // coordinates of the parent: left, top, width, height).
@@ -48,6 +50,17 @@ W* Designed(QWidget* parent, std::string_view vclClass, std::string_view name, Q
   W* w = new W(parent);
   SetDesigned(w, name, vclClass);
   w->setGeometry(bounds);
+  return w;
+}
+
+// The same with the designed caption: the text of a label, button, check box or edit, the title of
+// a group box.
+template <class W>
+W* Designed(QWidget* parent, std::string_view vclClass, std::string_view name, QRect bounds, const QString& caption) {
+  W* w = Designed<W>(parent, vclClass, name, bounds);
+  if constexpr (requires { w->setText(caption); }) w->setText(caption);
+  else if constexpr (requires { w->setTitle(caption); }) w->setTitle(caption);
+  else static_assert(sizeof(W) == 0, "this widget has no caption");
   return w;
 }
 

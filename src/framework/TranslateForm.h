@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+class QObject;
+class QWidget;
+
+namespace plat {
+class IniFile;
+}
+
 inline constexpr char LangIniPath[] = "c:\\Mivo\\ini\\LangAI.ini";
 inline constexpr char HintIniPath[] = "c:\\Mivo\\ini\\HintAI.ini";
 
@@ -42,3 +49,23 @@ std::string PadIntToStr(int Value, int Width);
 
 // Item of a ProgressCaptions row; empty when the row or item does not exist (tables not loaded yet).
 const std::string& ProgressCaption(int Row, int Item);
+
+// Form translation. Sections are window class names; the key of a control is ComponentNameKey of
+// its designed name ("-1" for the window's caption, K_i for item i of a list, K_i_j for item j of
+// top-level menu item i). A text missing from the file leaves the designed text.
+
+// Whether HintAI.ini exists; set by every TranslateFormTexts.
+extern bool HintFileExists;
+
+// Translates a window derived directly from the form class: its caption, then the captions and
+// items of every component it owns, then their hints. Other windows are left as they are.
+void TranslateFormTexts(QWidget* Form);
+
+// The seven-digit key of a control name. Keys are the language files' format: different names may
+// share one (Button13 and Button22).
+std::string ComponentNameKey(const std::string& Name);
+
+// The caption-like texts of one component from LangAI.ini, by its exact designed class.
+void TranslateCaptions(QObject* Component, plat::IniFile& Ini, const std::string& Section);
+// The hint of one component from HintAI.ini; every '#' starts a new line of the hint.
+void TranslateHints(QObject* Component, plat::IniFile& Ini, const std::string& Section);
