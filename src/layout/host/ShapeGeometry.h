@@ -151,6 +151,8 @@ inline constexpr double kToolFlattenTolerance = 0.001;
 // Millimetres to the fixed point of the flattening: x 10000 truncated toward zero. Values outside the
 // 32-bit range are clamped to it and NaN becomes 0, so absurd input gives a bounded polyline.
 int32_t ToFixedPoint(double millimetres);
+// A value already in fixed-point units, truncated toward zero with the same clamping.
+int32_t TruncToFixed(double fixedUnits);
 
 void FlattenShapes(int32_t Limit, double Tolerance);
 // Frees the collection and the flattening buffer (the unit's clean-up).
