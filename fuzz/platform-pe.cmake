@@ -1,0 +1,1 @@
+mivo_fuzzer(pe SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzPeFile.cpp DEPS mivo_platform)
