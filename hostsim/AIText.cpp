@@ -383,11 +383,11 @@ class Reader {
   void Spot(std::string_view line, bool fill) {
     const std::size_t open = line.find('('), close = line.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return Fail("bad spot colour");
-    auto tail = Split(line.substr(close + 1));
-    auto n = Numbers(tail, 2);
-    if (!n || tail.size() != 2) return Fail("bad spot colour");
+    const auto tail = Split(line.substr(close + 1));  // tint and the operator
+    const auto tint = tail.size() == 2 ? ParseNumber(tail[0]) : std::nullopt;
+    if (!tint) return Fail("bad spot colour");
     (fill ? pending_.fill : pending_.stroke) =
-        ColorValue::Spot(std::string(line.substr(open + 1, close - open - 1)), (*n)[0] * 100);
+        ColorValue::Spot(std::string(line.substr(open + 1, close - open - 1)), *tint * 100);
   }
 
   void EndPath(char op) {

@@ -6,9 +6,9 @@
 
 #include "AIFileReader.h"
 #include "Events.h"
-#include "HostMessages.h"
+#include "MivoDialogs.h"
+#include "TranslateForm.h"
 #include "IllustratorTLB.h"
-#include "GM2Constants.h"
 #include "Random.h"
 
 using namespace plat::literals;
@@ -327,7 +327,7 @@ void CollectViaAutomation() {
   THostState state;
   ConnectToHost(state);
   if (state.SelectionCount < 1) {
-    if (!CollectorQuiet) ShowSelectObjects();
+    if (!CollectorQuiet) DlgShowMessage(Errors[1]);
     return;
   }
   const Variant doc = HostApp.Get("aiAD"_id);

@@ -1,8 +1,6 @@
 #include "ProgressForm.h"
 
-#include <QGuiApplication>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 
 #include "Events.h"
@@ -13,14 +11,12 @@ constexpr int kMargin = 10;
 constexpr int kBarHeight = 16;
 }  // namespace
 
-TProgressForm::TProgressForm(const TProgressFormDesign& design) : QDialog(nullptr) {
+TProgressForm::TProgressForm(const TProgressFormDesign& design) : TMivoForm(nullptr) {
   setWindowTitle(QString::fromStdString(design.caption));
-  Qt::WindowFlags flags = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
-  if (design.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
-  setWindowFlags(flags);
-  // The tool-window style and one more pixel of client height, as every progress form gets on creation.
-  setFixedSize(design.clientWidth, design.clientHeight + 1);
+  // Created as a tool window, one pixel taller than designed.
+  SetToolWindow();
+  if (design.stayOnTop) SetStayOnTop();
+  SetFixedClientSize(design.clientWidth, design.clientHeight + 1);
 
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName("ProgressBar1");
@@ -37,15 +33,10 @@ TProgressForm::TProgressForm(const TProgressFormDesign& design) : QDialog(nullpt
 
 TProgressForm::~TProgressForm() = default;
 
-int TProgressForm::RunModal() {
-  setModal(true);
-  return exec();
-}
-
 void TProgressForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
-  // Activation acts only while the form is shown modally, and only the first time.
+  TMivoForm::showEvent(event);
+  CentreOnScreen();
+  // Activation acts only while the form is shown modally, and runs the job only the first time.
   if (isModal() && !jobStarted_) QTimer::singleShot(0, this, &TProgressForm::FormActivate);
 }
 
@@ -64,9 +55,9 @@ void TProgressForm::FormActivate() {
 }
 
 void TProgressForm::Timer1Timer() {
-  if (jobRunning_ || !jobDone_) return;
+  if (!jobDone_) return;
   Timer1->stop();
-  done(QDialog::Rejected);
+  Close();
 }
 
 void TProgressForm::SetProgress(int position) {

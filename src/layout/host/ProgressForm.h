@@ -4,8 +4,8 @@
 // Shown modally, the form runs its job once, right after it first appears: it starts Timer1 (10 ms),
 // calls RunJob inside a guard that swallows every exception, and repaints. The job moves ProgressBar1
 // (0 to 100) and lets events run after each step (SetProgress). A tick of Timer1 closes the form, but
-// only once the job has returned, so a tick that falls into one of the job's event passes just waits
-// for the next one. Nothing needs a person: RunModal returns by itself once the job is done.
+// the form refuses to close while the job runs, so a tick that falls into one of the job's event
+// passes only leaves the close to the next one. Nothing needs a person: RunModal returns by itself.
 //
 // A tool form derives from it, gives its designed caption and size and overrides RunJob:
 //
@@ -17,9 +17,10 @@
 //   };
 //   RunProgressForm<TGM2FFillFm>();
 
-#include <QDialog>
 #include <memory>
 #include <string>
+
+#include "MivoForm.h"
 
 class QProgressBar;
 class QTimer;
@@ -31,15 +32,16 @@ struct TProgressFormDesign {
   bool stayOnTop = false;
 };
 
-class TProgressForm : public QDialog {
+class TProgressForm : public TMivoForm {
   Q_OBJECT
 
  public:
   explicit TProgressForm(const TProgressFormDesign& design);
   ~TProgressForm() override;
 
-  // Shows the form modally; returns once the job has run and the timer has closed the form.
-  int RunModal();
+  // Shows the form modally (through the framework's modal seam); returns once the job has run and
+  // the timer has closed the form.
+  int RunModal() { return ShowModal(); }
 
   QProgressBar* ProgressBar1 = nullptr;
   QTimer* Timer1 = nullptr;
@@ -56,6 +58,7 @@ class TProgressForm : public QDialog {
   // The form's job; its exceptions are swallowed.
   virtual void RunJob() = 0;
   void showEvent(QShowEvent* event) override;
+  bool CloseAllowed() override { return !jobRunning_; }
 
  private:
   void FormActivate();

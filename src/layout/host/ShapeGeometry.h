@@ -19,6 +19,10 @@
 
 using TColor = int32_t;  // 0x00BBGGRR
 
+// Millimetres per point. The literal is one unit in the last place above the double nearest to
+// 25.4 / 72; it is written out so that converted lengths match to the bit.
+inline constexpr double MMPerPoint = 0.3527777777777778;
+
 // Bounding box. Bottom is the smallest y, Top the largest. A new record is all zero, like every record
 // here; the empty box that boxes are grown from has Left = Bottom = the largest finite double and
 // Right = Top = its negative, so growing it by any point gives that point.
