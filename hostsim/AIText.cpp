@@ -261,8 +261,9 @@ class Reader {
   void Other(const std::vector<std::string_view>& t) {
     auto n = Numbers(t, 9);
     if (!n || t.size() != 9) return Fail("bad item line");
+    if (!((*n)[0] >= 0 && (*n)[0] <= 100)) return Fail("bad item kind");
     const int32_t kind = static_cast<int32_t>((*n)[0]);
-    if (kind < 0 || kind > 100 || kind == kPathItem || kind == kGroupItem || kind == kCompoundPathItem)
+    if (kind == kPathItem || kind == kGroupItem || kind == kCompoundPathItem)
       return Fail("bad item kind");
     auto item = std::make_shared<OtherItem>(doc_.GetHost(), kind, Rect{});
     for (int k = 0; k < 4; ++k) item->corners[k] = {(*n)[1 + 2 * k], (*n)[2 + 2 * k]};
