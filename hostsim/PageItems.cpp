@@ -203,81 +203,52 @@ const std::vector<MemberDef>& PathItem::Members() const {
   return members;
 }
 
-// --- compound paths -------------------------------------------------------------------------------
+// --- groups and compound paths -------------------------------------------------------------------
+
+Rect ContainerItem::Bounds() const {
+  BoxBuilder box;
+  for (const auto& item : Items()) box.Add(item->Bounds());
+  return box.box;
+}
+
+void ContainerItem::Transform(const Affine& m) {
+  for (const auto& item : Items()) item->Transform(m);
+}
+
+PageItemRef ContainerItem::Clone() const {
+  auto copy = MakeEmpty();
+  CopyCommonTo(*copy);
+  for (const auto& item : Items()) copy->Add(item->Clone());
+  return copy;
+}
+
+void ContainerItem::Kill() {
+  PageItem::Kill();
+  for (const auto& item : Items()) item->Kill();
+}
+
+std::vector<MemberDef> ContainerItem::ContainerMembers(const char* name) const {
+  using T = MemberTable<ContainerItem>;
+  return T(PageItemMembers())
+      .Prop(name, std::nullopt,
+            [](ContainerItem& c, Args) {
+              auto self = std::static_pointer_cast<ContainerItem>(c.shared_from_this());
+              return Variant(std::make_shared<ItemsView>(c.GetHost(), self, [self] { return self->Items(); }));
+            })
+      .Build();
+}
 
 void CompoundPathItem::CheckChild(const PageItem& child) const {
   if (child.Kind() != kPathItem) throw plat::AutomationError("Add", "a compound path holds only paths");
 }
 
-Rect CompoundPathItem::Bounds() const {
-  BoxBuilder box;
-  for (const auto& item : Items()) box.Add(item->Bounds());
-  return box.box;
-}
-
-void CompoundPathItem::Transform(const Affine& m) {
-  for (const auto& item : Items()) item->Transform(m);
-}
-
-PageItemRef CompoundPathItem::Clone() const {
-  auto copy = std::make_shared<CompoundPathItem>(GetHost());
-  CopyCommonTo(*copy);
-  for (const auto& item : Items()) copy->Add(item->Clone());
-  return copy;
-}
-
-void CompoundPathItem::Kill() {
-  PageItem::Kill();
-  for (const auto& item : Items()) item->Kill();
-}
-
 const std::vector<MemberDef>& CompoundPathItem::Members() const {
-  using T = MemberTable<CompoundPathItem>;
-  static const std::vector<MemberDef> members =
-      T(PageItemMembers())
-          .Prop("PathItems", std::nullopt,
-                [](CompoundPathItem& c, Args) {
-                  auto self = std::static_pointer_cast<CompoundPathItem>(c.shared_from_this());
-                  return Variant(std::make_shared<ItemsView>(c.GetHost(), self, [self] { return self->Items(); }));
-                })
-          .Build();
+  static const std::vector<MemberDef> members = ContainerMembers("PathItems");
   return members;
 }
 
-// --- groups ---------------------------------------------------------------------------------------
-
-Rect GroupItem::Bounds() const {
-  BoxBuilder box;
-  for (const auto& item : Items()) box.Add(item->Bounds());
-  return box.box;
-}
-
-void GroupItem::Transform(const Affine& m) {
-  for (const auto& item : Items()) item->Transform(m);
-}
-
-PageItemRef GroupItem::Clone() const {
-  auto copy = std::make_shared<GroupItem>(GetHost());
-  CopyCommonTo(*copy);
-  for (const auto& item : Items()) copy->Add(item->Clone());
-  return copy;
-}
-
-void GroupItem::Kill() {
-  PageItem::Kill();
-  for (const auto& item : Items()) item->Kill();
-}
-
 const std::vector<MemberDef>& GroupItem::Members() const {
-  using T = MemberTable<GroupItem>;
-  static const std::vector<MemberDef> members =
-      T(PageItemMembers())
-          .Prop("PageItems", std::nullopt,
-                [](GroupItem& g, Args) {
-                  auto self = std::static_pointer_cast<GroupItem>(g.shared_from_this());
-                  return Variant(std::make_shared<ItemsView>(g.GetHost(), self, [self] { return self->Items(); }));
-                })
-          .Build();
+  static const std::vector<MemberDef> members = ContainerMembers("PageItems");
   return members;
 }
 

@@ -118,13 +118,11 @@ class PathItem : public PageItem {
   const std::vector<MemberDef>& Members() const override;
 };
 
-class CompoundPathItem : public PageItem, public ItemContainer {
+// A page item that holds page items: groups and compound paths.
+class ContainerItem : public PageItem, public ItemContainer {
  public:
-  explicit CompoundPathItem(HostRef host) : PageItem(std::move(host), kCompoundPathItem) {}
-  ~CompoundPathItem() override { DetachAll(); }
-  std::string ClassName() const override { return "CompoundPathItem"; }
+  ContainerItem(HostRef host, int32_t kind) : PageItem(std::move(host), kind) {}
   Document* OwnerDocument() const override { return PageItem::OwnerDocument(); }
-  void CheckChild(const PageItem& child) const override;
 
   Rect Bounds() const override;
   void Transform(const Affine& m) override;
@@ -132,23 +130,30 @@ class CompoundPathItem : public PageItem, public ItemContainer {
   void Kill() override;
 
  protected:
-  const std::vector<MemberDef>& Members() const override;
+  virtual std::shared_ptr<ContainerItem> MakeEmpty() const = 0;
+  // The page item members and the collection of members under `name`.
+  std::vector<MemberDef> ContainerMembers(const char* name) const;
 };
 
-class GroupItem : public PageItem, public ItemContainer {
+class CompoundPathItem : public ContainerItem {
  public:
-  explicit GroupItem(HostRef host) : PageItem(std::move(host), kGroupItem) {}
-  ~GroupItem() override { DetachAll(); }
-  std::string ClassName() const override { return "GroupItem"; }
-  Document* OwnerDocument() const override { return PageItem::OwnerDocument(); }
-
-  Rect Bounds() const override;
-  void Transform(const Affine& m) override;
-  PageItemRef Clone() const override;
-  void Kill() override;
+  explicit CompoundPathItem(HostRef host) : ContainerItem(std::move(host), kCompoundPathItem) {}
+  std::string ClassName() const override { return "CompoundPathItem"; }
+  void CheckChild(const PageItem& child) const override;
 
  protected:
   const std::vector<MemberDef>& Members() const override;
+  std::shared_ptr<ContainerItem> MakeEmpty() const override { return std::make_shared<CompoundPathItem>(GetHost()); }
+};
+
+class GroupItem : public ContainerItem {
+ public:
+  explicit GroupItem(HostRef host) : ContainerItem(std::move(host), kGroupItem) {}
+  std::string ClassName() const override { return "GroupItem"; }
+
+ protected:
+  const std::vector<MemberDef>& Members() const override;
+  std::shared_ptr<ContainerItem> MakeEmpty() const override { return std::make_shared<GroupItem>(GetHost()); }
 };
 
 // Any other kind (text, picture, mesh, ...): a frame of four corners that moves and rotates with it.

@@ -10,11 +10,9 @@
 #include "CollectorForm.h"
 #include "FileUtil.h"
 #include "IllustratorTLB.h"
-#include "MivoDialogs.h"
 #include "MivoForm.h"
 #include "Paths.h"
 #include "TextUtil.h"
-#include "TranslateForm.h"
 
 using namespace plat::literals;
 using plat::Variant;
@@ -349,13 +347,7 @@ void ReadAIFile(const std::string& FileName) {
 }
 
 void CollectViaTempAI() {
-  ClearCollectedShapes();
-  THostState state;
-  ConnectToHost(state);
-  if (state.SelectionCount < 1) {
-    if (!CollectorQuiet) DlgShowMessage(Errors[1]);
-    return;
-  }
+  if (!CollectorStart()) return;
   const Variant doc = HostApp.Get("aiAD"_id);
   doc.Invoke("copy"_id);
   const Variant copy = HostApp.Get("docu"_id).Invoke("docu"_id, 1, 100, 100, 1, 1, 1, 1);

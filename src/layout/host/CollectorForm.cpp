@@ -322,14 +322,17 @@ void WalkSelection(const Variant& doc) {
 
 }  // namespace
 
-void CollectViaAutomation() {
+bool CollectorStart() {
   ClearCollectedShapes();
   THostState state;
   ConnectToHost(state);
-  if (state.SelectionCount < 1) {
-    if (!CollectorQuiet) DlgShowMessage(Errors[1]);
-    return;
-  }
+  if (state.SelectionCount >= 1) return true;
+  if (!CollectorQuiet) DlgShowMessage(Errors[1]);
+  return false;
+}
+
+void CollectViaAutomation() {
+  if (!CollectorStart()) return;
   const Variant doc = HostApp.Get("aiAD"_id);
   CollectedShapes.FileName = doc.Get("aiFS"_id).ToString();
 

@@ -39,6 +39,9 @@ TColor CollectorItemColor(const plat::Variant& item);
 
 // count 0, no shapes, NotCurves 0.
 void ClearCollectedShapes();
+// The start of both modes: empties the collection and asks the host; when nothing is selected shows
+// "Select objects!" unless quiet and returns false.
+bool CollectorStart();
 
 class TCollectorFm : public TProgressForm {
   Q_OBJECT
