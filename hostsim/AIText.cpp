@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -15,16 +14,7 @@ namespace hostsim {
 
 namespace {
 
-std::string Num(double v) {
-  if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
-}
+std::string Num(double v) { return FormatNumber(v); }
 
 // Names go into comments and parenthesised operands: no line breaks, no parentheses.
 std::string CleanName(const std::string& name) {

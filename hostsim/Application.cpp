@@ -5,6 +5,7 @@
 #include "AIText.h"
 #include "FileUtil.h"
 #include "Paths.h"
+#include "Svg.h"
 #include "TextUtil.h"
 #include "Views.h"
 
@@ -27,7 +28,7 @@ std::shared_ptr<Document> Application::OpenDocument(const std::string& path) {
   std::string bytes;
   if (!plat::ReadWholeFile(plat::MapPath(path), bytes)) throw plat::AutomationError("Open", "cannot read " + path);
   auto doc = std::make_shared<Document>(GetHost(), this, 612, 792);
-  const std::string error = ReadAIText(bytes, *doc);
+  const std::string error = LooksLikeSvg(bytes) ? ReadSvg(bytes, *doc) : ReadAIText(bytes, *doc);
   if (!error.empty()) {
     doc->Detach();
     throw plat::AutomationError("Open", path + ": " + error);

@@ -24,7 +24,8 @@ class Application : public Object {
 
   // A new empty document of one layer and one page area of the given size (points), made active.
   std::shared_ptr<Document> AddDocument(double width = 612, double height = 792);
-  // Opens an AI text file (a native path or a module path) as a new active document; throws on failure.
+  // Opens an AI text or SVG file (a native path or a module path) as a new active document; throws on
+  // failure and then adds no document.
   std::shared_ptr<Document> OpenDocument(const std::string& path);
   std::shared_ptr<Document> ActiveDocument() const { return documents_.empty() ? nullptr : documents_.back(); }
   const std::vector<std::shared_ptr<Document>>& Documents() const { return documents_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace hostsim {
@@ -11,6 +12,22 @@ Affine Affine::Rotation(double degrees, Pt centre) {
   const double cs = std::cos(r), sn = std::sin(r);
   // Translate the centre to the origin, rotate, translate back.
   return {cs, sn, -sn, cs, centre.x - cs * centre.x + sn * centre.y, centre.y - sn * centre.x - cs * centre.y};
+}
+
+Affine Then(const Affine& m1, const Affine& m2) {
+  return {m2.a * m1.a + m2.c * m1.b, m2.b * m1.a + m2.d * m1.b, m2.a * m1.c + m2.c * m1.d,
+          m2.b * m1.c + m2.d * m1.d, m2.a * m1.e + m2.c * m1.f + m2.e, m2.b * m1.e + m2.d * m1.f + m2.f};
+}
+
+std::string FormatNumber(double v) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[400];  // room for the largest double in fixed notation
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
 }
 
 void BoxBuilder::Add(Pt p) {

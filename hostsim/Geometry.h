@@ -2,9 +2,14 @@
 // Plane geometry of the simulated host: points in points (1/72 inch), y growing upward.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hostsim {
+
+// Millimetres per point, the module's own factor, so that files in millimetres map onto the same
+// points as the module's lengths.
+inline constexpr double kMMPerPoint = 0.3527777777777778;
 
 struct Pt {
   double x = 0, y = 0;
@@ -26,7 +31,11 @@ struct Affine {
   static Affine Translation(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
   // Counter-clockwise by `degrees` about `centre`.
   static Affine Rotation(double degrees, Pt centre);
+  static Affine Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 };
+
+// The map that applies `second` after `first`.
+Affine Then(const Affine& first, const Affine& second);
 
 // The host's point types.
 inline constexpr int32_t kSmoothPoint = 1;
@@ -53,5 +62,10 @@ struct BoxBuilder {
 // segment from the last point back to the first.
 void AddCurveBounds(BoxBuilder& box, const std::vector<PathPointData>& points, bool closed);
 double CurveLength(const std::vector<PathPointData>& points, bool closed);
+
+// A coordinate as the saved files write it: at most six decimals, no trailing zeros, never "-0"; a
+// value that is not finite is written as 0. Six decimals keep a point to a millionth, and a file read
+// and written again gives the same text.
+std::string FormatNumber(double v);
 
 }  // namespace hostsim
