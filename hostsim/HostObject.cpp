@@ -47,6 +47,7 @@ Variant Object::Call(plat::CallKind kind, const plat::Member& member, Args args)
   if (auto text = faults_.Take(d->name, d->id)) Fail(member.Text(), *text);
   if (auto text = host_->Faults().Take(d->name, d->id)) Fail(member.Text(), *text);
 
+  if (kind != plat::CallKind::Get || (!d->get && d->invoke)) host_->NoteChange();
   switch (kind) {
     case plat::CallKind::Get:
       if (d->get) return d->get(*this, args);

@@ -46,14 +46,18 @@ class FaultList {
   std::vector<Fault> faults_;
 };
 
-// What all objects of one application share: identities and the application-wide faults.
+// What all objects of one application share: identities, the application-wide faults, and a count of
+// the calls that may have changed something (puts and methods), so a view knows when to look again.
 class Host {
  public:
   uint64_t NewIdentity() { return ++lastIdentity_; }
   FaultList& Faults() { return faults_; }
+  uint64_t Revision() const { return revision_; }
+  void NoteChange() { ++revision_; }
 
  private:
   uint64_t lastIdentity_ = 0;
+  uint64_t revision_ = 0;
   FaultList faults_;
 };
 

@@ -1,0 +1,237 @@
+#include "RunnerWindow.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "Automation.h"
+#include "DocumentSelection.h"
+#include "Svg.h"
+
+namespace hostapp {
+
+using namespace hostsim;
+
+namespace {
+
+QString DocumentName(const Document& doc) {
+  return doc.fullName.empty() ? QStringLiteral("Untitled") : QFileInfo(QString::fromStdString(doc.fullName)).fileName();
+}
+
+bool IsAIText(const QString& path) { return path.endsWith(".ai", Qt::CaseInsensitive); }
+
+}  // namespace
+
+RunnerWindow::RunnerWindow(std::shared_ptr<Application> app, QWidget* parent)
+    : QMainWindow(parent), app_(std::move(app)), view_(new DocumentView(app_, this)) {
+  setObjectName("RunnerWindow");
+  setCentralWidget(view_);
+  askSave = [this](const QString& text) {
+    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                 QMessageBox::Save);
+  };
+  tell = [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); };
+
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open..."), QKeySequence::Open, this, &RunnerWindow::openDocument);
+  saveAsAction_ = file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &RunnerWindow::saveDocumentAs);
+  file->addSeparator();
+  file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* tools = menuBar()->addMenu(tr("&Select"));
+  auto* group = new QActionGroup(this);
+  itemToolAction_ = tools->addAction(tr("&Selection tool"), QKeySequence(Qt::Key_V),
+                                     [this] { view_->SetTool(SelectTool::Items); });
+  anchorToolAction_ = tools->addAction(tr("&Direct selection tool (anchors)"), QKeySequence(Qt::Key_A),
+                                       [this] { view_->SetTool(SelectTool::Anchors); });
+  for (QAction* a : {itemToolAction_, anchorToolAction_}) {
+    a->setCheckable(true);
+    group->addAction(a);
+  }
+  itemToolAction_->setChecked(true);
+  tools->addSeparator();
+  tools->addAction(tr("&Fit page"), QKeySequence(Qt::CTRL | Qt::Key_0), view_, &DocumentView::FitPage);
+
+  QMenu* module = menuBar()->addMenu(tr("&Module"));
+  mainWindowAction_ = module->addAction(tr("&Glimra..."), QKeySequence(Qt::Key_F9), [this] { CallModule(kCommandMainWindow); });
+  aboutAction_ = module->addAction(tr("&About Glimra..."), [this] { CallModule(kCommandAboutBox); });
+
+  windowMenu_ = menuBar()->addMenu(tr("&Window"));
+  connect(windowMenu_, &QMenu::aboutToShow, this, &RunnerWindow::fillWindowMenu);
+
+  QToolBar* bar = addToolBar(tr("Tools"));
+  bar->setObjectName("Tools");
+  bar->addAction(itemToolAction_);
+  bar->addAction(anchorToolAction_);
+  bar->addSeparator();
+  bar->addAction(mainWindowAction_);
+
+  selectionLabel_ = new QLabel(this);
+  moduleLabel_ = new QLabel(this);
+  statusBar()->addPermanentWidget(selectionLabel_);
+  statusBar()->addPermanentWidget(moduleLabel_);
+
+  connect(view_, &DocumentView::SelectionChanged, this, &RunnerWindow::updateActions);
+  connect(view_, &DocumentView::DocumentSwitched, this, [this] {
+    if (auto doc = view_->Document(); doc && !saved_.count(doc.get())) RememberSaved(*doc);
+    updateActions();
+  });
+  view_->Refresh();
+  updateActions();
+  resize(1000, 760);
+}
+
+RunnerWindow::~RunnerWindow() { module_.Unload(this); }
+
+bool RunnerWindow::LoadModule(const std::string& path) {
+  const bool ok = module_.Load(path);
+  updateActions();
+  return ok;
+}
+
+bool RunnerWindow::OpenFile(const QString& path, QString* error) {
+  try {
+    auto doc = app_->OpenDocument(path.toStdString());
+    RememberSaved(*doc);
+  } catch (const std::exception& e) {
+    if (error) *error = QString::fromStdString(e.what());
+    return false;
+  }
+  view_->Refresh();
+  updateActions();
+  return true;
+}
+
+bool RunnerWindow::SaveFile(const QString& path, QString* error) {
+  auto doc = view_->Document();
+  if (!doc) {
+    if (error) *error = tr("There is no document to save.");
+    return false;
+  }
+  try {
+    if (IsAIText(path))
+      doc->SaveAs(path.toStdString(), 17);
+    else
+      SaveSvg(*doc, path.toStdString());
+  } catch (const std::exception& e) {
+    if (error) *error = QString::fromStdString(e.what());
+    return false;
+  }
+  RememberSaved(*doc);
+  updateActions();
+  return true;
+}
+
+void RunnerWindow::CallModule(int32_t command) {
+  if (!module_.Loaded()) {
+    tell(tr("Module"), module_.Error().empty() ? tr("The module library is not loaded.")
+                                               : QString::fromStdString(module_.Error()));
+    return;
+  }
+  try {
+    module_.Call(command, 0);
+  } catch (const std::exception& e) {
+    tell(tr("Module"), tr("The module failed: %1").arg(QString::fromStdString(e.what())));
+  } catch (...) {
+    tell(tr("Module"), tr("The module failed with an unknown error."));
+  }
+  view_->Refresh();
+}
+
+void RunnerWindow::RememberSaved(const Document& doc) { saved_[&doc] = WriteSvg(doc); }
+
+QStringList RunnerWindow::ModifiedDocuments() const {
+  QStringList out;
+  for (const auto& doc : app_->Documents()) {
+    auto it = saved_.find(doc.get());
+    if (it != saved_.end() && WriteSvg(*doc) != it->second) out << DocumentName(*doc);
+  }
+  return out;
+}
+
+QString RunnerWindow::SelectionText() const {
+  auto doc = view_->Document();
+  if (!doc) return tr("No document");
+  const std::size_t items = doc->Selection().size(), anchors = SelectedAnchorCount(*doc);
+  QString text = items == 0 ? tr("Nothing selected") : tr("%n selected", nullptr, static_cast<int>(items));
+  if (anchors > 0) text += tr(", %n anchors", nullptr, static_cast<int>(anchors));
+  return text;
+}
+
+void RunnerWindow::updateActions() {
+  auto doc = view_->Document();
+  setWindowTitle(tr("Glimra runner - %1").arg(doc ? DocumentName(*doc) : tr("no document")));
+  saveAsAction_->setEnabled(doc != nullptr);
+  selectionLabel_->setText(SelectionText());
+  const bool loaded = module_.Loaded();
+  for (QAction* a : {mainWindowAction_, aboutAction_}) {
+    a->setEnabled(loaded);
+    a->setToolTip(loaded ? QString() : QString::fromStdString(module_.Error()));
+  }
+  moduleLabel_->setText(loaded ? tr("Module: %1").arg(QFileInfo(QString::fromStdString(module_.Path())).fileName())
+                               : tr("Module not loaded"));
+  moduleLabel_->setToolTip(QString::fromStdString(loaded ? module_.Path() : module_.Error()));
+}
+
+void RunnerWindow::fillWindowMenu() {
+  windowMenu_->clear();
+  auto active = view_->Document();
+  for (const auto& doc : app_->Documents()) {
+    QAction* a = windowMenu_->addAction(DocumentName(*doc));
+    a->setCheckable(true);
+    a->setChecked(doc == active);
+    std::weak_ptr<Document> weak = doc;
+    connect(a, &QAction::triggered, this, [this, weak] {
+      if (auto d = weak.lock()) app_->Activate(*d);
+      view_->Refresh();
+    });
+  }
+}
+
+void RunnerWindow::openDocument() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(),
+                                                    tr("Drawings (*.svg *.ai);;SVG (*.svg);;AI text (*.ai)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!OpenFile(path, &error)) tell(tr("Open"), tr("Cannot open %1:\n%2").arg(path, error));
+}
+
+bool RunnerWindow::SaveWithDialog(Document& doc) {
+  app_->Activate(doc);
+  view_->Refresh();
+  QString suggested = QString::fromStdString(doc.fullName);
+  if (suggested.isEmpty()) suggested = QStringLiteral("Untitled.svg");
+  if (IsAIText(suggested)) suggested = suggested.left(suggested.size() - 3) + QStringLiteral(".svg");
+  QString path = QFileDialog::getSaveFileName(this, tr("Save As"), suggested, tr("SVG (*.svg);;AI text (*.ai)"));
+  if (path.isEmpty()) return false;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".svg");
+  QString error;
+  if (SaveFile(path, &error)) return true;
+  tell(tr("Save As"), tr("Cannot save %1:\n%2").arg(path, error));
+  return false;
+}
+
+void RunnerWindow::saveDocumentAs() {
+  if (auto doc = view_->Document()) SaveWithDialog(*doc);
+}
+
+void RunnerWindow::closeEvent(QCloseEvent* event) {
+  for (const auto& doc : std::vector<std::shared_ptr<Document>>(app_->Documents())) {
+    auto it = saved_.find(doc.get());
+    if (it == saved_.end() || WriteSvg(*doc) == it->second) continue;
+    const auto answer = askSave(tr("Save the changes to %1?").arg(DocumentName(*doc)));
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !SaveWithDialog(*doc))) {
+      event->ignore();
+      return;
+    }
+  }
+  module_.Unload(this);  // the module's windows close first and save their settings
+  event->accept();
+}
+
+}  // namespace hostapp
