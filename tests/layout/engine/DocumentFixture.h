@@ -1,45 +1,35 @@
 #pragma once
-// Engine tests that work on a document: the sample catalogue of EngineTest plus a simulated host
-// registered for the module with one open document, the stone output registered and the message
-// tables loaded. Lengths in the helpers are millimetres, as in the module.
+// Engine tests that work on stone objects: the simulated host of EngineHostTest with the stone
+// output and the edit unit started. Lengths in the helpers are millimetres, as in the module.
 
 #include <QProgressBar>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Application.h"
-#include "EngineFixture.h"
+#include "EngineHostFixture.h"
 #include "GM2FEditForm.h"
 #include "GM2StoneObject.h"
-#include "IllustratorTLB.h"
 #include "MivoForm.h"
-#include "TranslateForm.h"
 
 namespace engine_test {
 
 inline constexpr double kPt = MMPerPoint;
 
-class DocumentTest : public EngineTest {
+class DocumentTest : public EngineHostTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    InitMessageTables();
-    InitHostConnection();
+    EngineHostTest::SetUp();
     InitStoneObjects();
     InitGM2FEditForm();
   }
   void TearDown() override {
     DoneGM2FEditForm();
     DoneStoneObjects();
-    DoneHostConnection();
-    EngineTest::TearDown();
+    EngineHostTest::TearDown();
   }
-
-  std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
-  std::unique_ptr<hostsim::Application::Registration> reg = hostsim::Application::Register(app);
-  std::shared_ptr<hostsim::Document> doc = app->AddDocument(595, 842);
-  std::shared_ptr<hostsim::Layer> layer() const { return doc->CurrentLayer(); }
 
   // A series of the given type in the catalogue, with its sizes (diameters) and colours (0x00BBGGRR)
   // and a stone for every combination: stones[size index][colour index].
@@ -89,17 +79,6 @@ class DocumentTest : public EngineTest {
     path->name = StoneObjectName(id, flags);
     path->selected = selected;
     return path;
-  }
-
-  // A plain closed rectangle path, not a stone.
-  std::shared_ptr<hostsim::PathItem> PutRectangle(double left, double bottom, double right, double top,
-                                                  bool selected = true) {
-    using hostsim::CornerPoint;
-    auto p = layer()->AddPath({CornerPoint(left / kPt, bottom / kPt), CornerPoint(right / kPt, bottom / kPt),
-                               CornerPoint(right / kPt, top / kPt), CornerPoint(left / kPt, top / kPt)},
-                              true);
-    p->selected = selected;
-    return p;
   }
 
   std::vector<std::shared_ptr<hostsim::PathItem>> Paths() const {

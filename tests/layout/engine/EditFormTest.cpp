@@ -58,7 +58,7 @@ TEST_F(EditFormTest, AFailedHostCheckShowsItsMessageAndOpensNoWindow) {
   EXPECT_EQ(ReplaceColorID, kSiam);
   EXPECT_EQ(ReplaceSizeID, SS16);
 
-  PutRectangle(0, 0, 5, 5);
+  SelectedRectMM(0, 0, 5, 5);
   RunSetStones();  // a selection, but no stone chosen
 
   AddEntry("Fill Grid", StoneOf(SS6), {1, 2}, true);
@@ -200,7 +200,7 @@ TEST_F(ConnectTest, NoRowWithoutTwoSizedStonesFarEnoughApart) {
        }},
       {"an end that is no stone",
        [this] {
-         PutRectangle(-2, -2, 2, 2);
+         SelectedRectMM(-2, -2, 2, 2);
          PutStone(End6(), 30, 0);
        }},
       {"closer than the row needs",
@@ -254,8 +254,8 @@ class EditModesTest : public EditFormTest {
     b->style.fill = ColorValue::RGB(255, 0, 0);
     s = PutStone(star.stones[0][0], 30, 10, kCatalogStoneFlags, true, 20);
     ASSERT_TRUE(ReadStonePlacement(plat::Variant(s), kSeriesStar, starAt));
-    small = PutRectangle(40, 8, 43, 11);
-    large = PutRectangle(50, 5, 56, 12);
+    small = SelectedRectMM(40, 8, 43, 11);
+    large = SelectedRectMM(50, 5, 56, 12);
     loose = PutStone(StoneOf(SS6), 70, 10, kCatalogStoneFlags, false);
   }
 
