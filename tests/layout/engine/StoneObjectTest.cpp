@@ -177,6 +177,7 @@ TEST_F(StoneObjectTest, ACatalogueStoneIsPlacedAtTheViewCentre) {
 
   // Without a document, or with a stone the catalogue does not know, nothing happens.
   PlaceCatalogStone(StonesLib->StonesListMaxID() + 1);
+  EXPECT_EQ(Paths().size(), 1u);
   doc->Close();
   PlaceCatalogStone(id);
   EXPECT_TRUE(dialogs.Dialogs().empty());
