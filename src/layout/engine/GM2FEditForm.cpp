@@ -114,17 +114,6 @@ bool ReplaceObject(const Variant& old, const Variant& created) {
   return true;
 }
 
-// The host turns a new stone about the centre of its bounds, which for a star is not the star's own
-// centre; moving it back keeps a replaced star where it was instead of letting it creep.
-void KeepCentre(const Variant& item, int32_t seriesType, double x, double y) {
-  TStonePlacement now;
-  if (!ReadStonePlacement(item, seriesType, now)) return;
-  const double dx = (x - now.X) / MMPerPoint, dy = (y - now.Y) / MMPerPoint;
-  if (dx == 0 && dy == 0) return;
-  const auto pos = item.Get("Position").ToPoint();
-  item.Put("Position", Variant::Numbers({pos[0] + dx, pos[1] + dy}));
-}
-
 // Replaces a stone object by the stone NewID at its centre and turn. A property whose flag is given
 // takes the new stone's catalogue value; without it the object keeps its own.
 bool ReplaceStone(const TOneShapeData& shape, int32_t oldID, int32_t newID, bool catalogColor, bool catalogSize) {
@@ -136,12 +125,6 @@ bool ReplaceStone(const TOneShapeData& shape, int32_t oldID, int32_t newID, bool
   const double angle = newType == kSeriesStar || newType == kSeriesRectangle ? p.Angle : 0;
   const Variant created = CreateStoneObject(color, newID, catalogColor, p.X, p.Y, r, catalogSize, angle);
   if (!created.IsObject()) return false;
-  if (angle != 0) {
-    try {
-      KeepCentre(created, newType, p.X, p.Y);
-    } catch (...) {
-    }
-  }
   return ReplaceObject(Variant(shape.OriginalShape), created);
 }
 

@@ -126,6 +126,19 @@ void SetHostColor(const Variant& HostColor, int32_t Color) {
   HostColor.Put("BLUE"_id, static_cast<double>((Color >> 16) & 255));
 }
 
+namespace {
+
+void KeepCentre(const Variant& item, int32_t seriesType, double x, double y) {
+  TStonePlacement now;
+  if (!ReadStonePlacement(item, seriesType, now)) return;
+  const double dx = (x - now.X) / MMPerPoint, dy = (y - now.Y) / MMPerPoint;
+  if (dx == 0 && dy == 0) return;
+  const auto pos = item.Get("Position").ToPoint();
+  item.Put("Position", Variant::Numbers({pos[0] + dx, pos[1] + dy}));
+}
+
+}  // namespace
+
 Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double X, double Y, double R, bool UseSize,
                           double Angle) {
   const Variant fill = NewHostColor();
@@ -162,6 +175,9 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
   if (Angle != 0) {
     try {
       item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
+      // The host turns about the centre of the bounds, which for a star is not the star's own centre:
+      // move it back, so a turned star sits where the layout put it.
+      if (type == kSeriesStar) KeepCentre(item, type, X, Y);
     } catch (...) {
     }
   }

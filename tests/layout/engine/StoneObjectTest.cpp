@@ -131,12 +131,10 @@ TEST_F(StoneObjectTest, TurnAndCentreReadBackFromTheOutline) {
     EXPECT_EQ(std::dynamic_pointer_cast<PathItem>(v.ToObject())->CallCount("Rotate"), 1);
     TStonePlacement p;
     ASSERT_TRUE(ReadStonePlacement(v, c.type, p));
-    // The host turns about the centre of the bounds, which for a star lies h above its own centre:
-    // the star's centre swings round that point.
-    const double h = c.type == kSeriesStar ? 2 * (1 - std::cos(std::numbers::pi / 5)) / 2 : 0;
-    const double t = c.angle * std::numbers::pi / 180;
-    EXPECT_NEAR(p.X, 12 + h * std::sin(t), 1e-9) << c.angle;
-    EXPECT_NEAR(p.Y, -7 + h - h * std::cos(t), 1e-9) << c.angle;
+    // The host turns about the centre of the bounds, which for a star lies above its own centre:
+    // the star is moved back, so every stone keeps the centre it was given.
+    EXPECT_NEAR(p.X, 12, 1e-9) << c.angle;
+    EXPECT_NEAR(p.Y, -7, 1e-9) << c.angle;
     EXPECT_NEAR(p.Angle, c.readBack, 1e-9) << c.angle;
   }
   TStonePlacement untouched{1, 2, 3};
