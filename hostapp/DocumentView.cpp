@@ -36,7 +36,7 @@ DocumentView::DocumentView(std::shared_ptr<Application> app, QWidget* parent) : 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   poll_.setInterval(kPollMs);
-  connect(&poll_, &QTimer::timeout, this, &DocumentView::Refresh);
+  connect(&poll_, &QTimer::timeout, this, [this] { Look(false); });
   poll_.start();
 }
 
@@ -70,7 +70,9 @@ void DocumentView::FitPage() {
   update();
 }
 
-void DocumentView::Refresh() {
+void DocumentView::Refresh() { Look(true); }
+
+void DocumentView::Look(bool now) {
   auto doc = Document();
   if (doc != seenDocument_.lock()) {
     seenDocument_ = doc;
@@ -78,6 +80,9 @@ void DocumentView::Refresh() {
     emit DocumentSwitched();
   }
   const uint64_t revision = app_->GetHost()->Revision();
+  // While the module works it lets events run often; repainting a big drawing each time would slow
+  // it down, so the view waits a few paint times between looks.
+  if (!now && revision != seenRevision_ && sincePaint_.isValid() && sincePaint_.elapsed() < 3 * paintMs_) return;
   if (revision != seenRevision_) {
     seenRevision_ = revision;
     update();
@@ -88,6 +93,14 @@ void DocumentView::Refresh() {
 void DocumentView::resizeEvent(QResizeEvent*) { FitPage(); }
 
 void DocumentView::paintEvent(QPaintEvent*) {
+  QElapsedTimer clock;
+  clock.start();
+  PaintView();
+  paintMs_ = clock.elapsed();
+  sincePaint_.start();
+}
+
+void DocumentView::PaintView() {
   QPainter painter(this);
   painter.fillRect(rect(), kDesk);
   auto doc = Document();

@@ -6,6 +6,7 @@
 // Mouse: left click and drag select (Shift adds), the wheel zooms about the pointer, the middle
 // button pans.
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -52,6 +53,8 @@ class DocumentView : public QWidget {
 
  private:
   double Tolerance() const;  // a few pixels, in points
+  void PaintView();
+  void Look(bool now);  // the poll looks no more often than the drawing can be painted
 
   std::shared_ptr<hostsim::Application> app_;
   SelectTool tool_ = SelectTool::Items;
@@ -60,6 +63,8 @@ class DocumentView : public QWidget {
   std::optional<QPointF> pressAt_, bandTo_, panFrom_;
   bool pressAdds_ = false;
   QTimer poll_;
+  QElapsedTimer sincePaint_;
+  qint64 paintMs_ = 0;  // how long the last paint took: a big drawing is looked at less often
   uint64_t seenRevision_ = 0;
   std::weak_ptr<hostsim::Document> seenDocument_;
 };
