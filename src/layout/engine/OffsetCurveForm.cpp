@@ -1,0 +1,211 @@
+#include "OffsetCurveForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QVariant>
+#include <cmath>
+
+#include "OffsetCurveMaker.h"
+
+namespace {
+
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 600;
+constexpr int kPanelHeight = 41;
+// Pixels kept free around the drawing on each side.
+constexpr int kMargin = 80;
+constexpr double kZoomStep = 1.5;
+const QColor kSourceColor(0, 128, 0);
+
+// Numbers in the Offset field: the locale's decimal separator, or either of "," and ".".
+bool ParseOffsetText(const QString& text, double& value) {
+  QString t = text.trimmed();
+  bool ok = false;
+  const double v = QLocale().toDouble(t, &ok);
+  if (!ok) {
+    t.replace(',', '.');
+    value = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(value);
+  }
+  value = v;
+  return std::isfinite(v);
+}
+
+void SetVclClass(QWidget* w, const char* name) { w->setProperty("vclClass", QString::fromLatin1(name)); }
+
+}  // namespace
+
+void MakeOffsetCurve(TOneShapeData& Shape, bool Debug, TOneShapeData& Result, double Offset) {
+  if (!Debug) {
+    OffsetShape(Shape, Result, Offset);
+    return;
+  }
+  TOffsetCurveFm form(Shape);
+  form.exec();
+}
+
+TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Qt::Tool), source_(Source) {
+  setObjectName("OffsetCurveFm");
+  SetVclClass(this, "TOffsetCurveFm");
+  setWindowTitle("Mivo");
+  // The designed client area plus the pixel that the window's creation adds.
+  resize(kClientWidth, kClientHeight + 1);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  SetVclClass(Panel1, "TPanel");
+  Panel1->setAutoFillBackground(true);
+  Panel1->setGeometry(0, 0, width(), kPanelHeight);
+
+  TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+  TrackBar1->setObjectName("TrackBar1");
+  SetVclClass(TrackBar1, "TTrackBar");
+  TrackBar1->setRange(-100, 100);
+  TrackBar1->setValue(10);
+  TrackBar1->setGeometry(8, 8, 300, 25);
+
+  // Stands in for the module's numeric edit (float, millimetres) until the framework provides it.
+  Offset = new QLineEdit(Panel1);
+  Offset->setObjectName("Offset");
+  SetVclClass(Offset, "TMivoNumericEdit");
+  Offset->setText("4,00");
+  Offset->setGeometry(320, 10, 120, 20);
+
+  Button2 = new QPushButton("+", Panel1);
+  Button2->setObjectName("Button2");
+  Button2->setGeometry(452, 8, 25, 25);
+  Button3 = new QPushButton("-", Panel1);
+  Button3->setObjectName("Button3");
+  Button3->setGeometry(482, 8, 25, 25);
+  Button1 = new QPushButton("<>", Panel1);
+  Button1->setObjectName("Button1");
+  Button1->setGeometry(512, 8, 25, 25);
+  for (QPushButton* b : {Button1, Button2, Button3}) SetVclClass(b, "TButton");
+
+  auto* image = new QLabel(this);
+  image->setObjectName("Image1");
+  SetVclClass(image, "TImage");
+  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  image->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
+  image->installEventFilter(this);
+  Image1 = image;
+
+  connect(TrackBar1, &QSlider::valueChanged, this, &TOffsetCurveFm::TrackBar1Change);
+  connect(Offset, &QLineEdit::textChanged, this, [this] { Button1Click(); });
+  connect(Button1, &QPushButton::clicked, this, &TOffsetCurveFm::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TOffsetCurveFm::ZoomIn);
+  connect(Button3, &QPushButton::clicked, this, &TOffsetCurveFm::ZoomOut);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  FitToImage();
+  Button1Click();
+}
+
+double TOffsetCurveFm::OffsetValue() const {
+  double v = 0;
+  return ParseOffsetText(Offset->text(), v) ? v : 0;
+}
+
+void TOffsetCurveFm::FitToImage() {
+  box_ = TBoundRect::Empty();
+  for (int32_t s = 0; s < source_.SbpCount; ++s)
+    for (int32_t i = 0; i < source_.Sbp[s].NodeCount; ++i) box_.Grow(source_.Sbp[s].Node[i].X, source_.Sbp[s].Node[i].Y);
+  if (box_.IsEmpty()) box_ = TBoundRect{0, 0, 0, 0};
+  const double w = Image1->width() - 2 * kMargin, h = Image1->height() - 2 * kMargin;
+  const double bw = box_.Right - box_.Left, bh = box_.Top - box_.Bottom;
+  scale_ = 1;
+  if (bw > 0 && bh > 0) scale_ = std::min(w / bw, h / bh);
+  else if (bw > 0) scale_ = w / bw;
+  else if (bh > 0) scale_ = h / bh;
+  originX_ = (w - bw * scale_) / 2;
+  originY_ = (h - bh * scale_) / 2;
+}
+
+QPoint TOffsetCurveFm::ToPixel(double x, double y) const {
+  const double px = kMargin + originX_ + std::round((x - box_.Left) * scale_);
+  const double py = kMargin + originY_ + std::round((y - box_.Bottom) * scale_);
+  return QPoint(static_cast<int>(std::lround(px)), picture_.height() - static_cast<int>(std::lround(py)));
+}
+
+void TOffsetCurveFm::DrawShape(QPainter& painter, const TOneShapeData& shape) const {
+  for (int32_t s = 0; s < shape.SbpCount; ++s) {
+    const TSbpData& sbp = shape.Sbp[s];
+    for (int32_t i = 0; i + 1 < sbp.NodeCount; ++i)
+      painter.drawLine(ToPixel(sbp.Node[i].X, sbp.Node[i].Y), ToPixel(sbp.Node[i + 1].X, sbp.Node[i + 1].Y));
+  }
+}
+
+void TOffsetCurveFm::Button1Click() {
+  picture_ = QImage(Image1->size(), QImage::Format_RGB32);
+  picture_.fill(Qt::white);
+  QPainter painter(&picture_);
+  painter.setPen(kSourceColor);
+  DrawShape(painter, source_);
+
+  QElapsedTimer timer;
+  timer.start();
+  OffsetShape(source_, result_, OffsetValue());
+  const qint64 ms = timer.elapsed();
+
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(5, picture_.height() - 20, picture_.width() - 5, 20), Qt::AlignLeft | Qt::AlignTop,
+                   QString("Timer: %1 ms").arg(ms));
+  DrawShape(painter, result_);
+  painter.end();
+  static_cast<QLabel*>(Image1)->setPixmap(QPixmap::fromImage(picture_));
+}
+
+void TOffsetCurveFm::TrackBar1Change(int position) {
+  Offset->setText(QLocale().toString(position / 10.0, 'f', 2));
+}
+
+void TOffsetCurveFm::ZoomIn() {
+  scale_ *= kZoomStep;
+  originX_ *= kZoomStep;
+  originY_ *= kZoomStep;
+  Button1Click();
+}
+
+void TOffsetCurveFm::ZoomOut() {
+  scale_ /= kZoomStep;
+  originX_ /= kZoomStep;
+  originY_ /= kZoomStep;
+  Button1Click();
+}
+
+void TOffsetCurveFm::Pan(QPoint from, QPoint to) {
+  originX_ += to.x() - from.x();
+  originY_ -= to.y() - from.y();  // the picture's y runs downward
+  Button1Click();
+}
+
+void TOffsetCurveFm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Panel1->setGeometry(0, 0, width(), kPanelHeight);
+  Image1->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
+}
+
+bool TOffsetCurveFm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      dragging_ = true;
+      dragStart_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && dragging_) {
+      dragging_ = false;
+      Pan(dragStart_, static_cast<QMouseEvent*>(event)->position().toPoint());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
