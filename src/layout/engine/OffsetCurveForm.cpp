@@ -91,13 +91,12 @@ TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Q
   Button1->setGeometry(512, 8, 25, 25);
   for (QPushButton* b : {Button1, Button2, Button3}) SetVclClass(b, "TButton");
 
-  auto* image = new QLabel(this);
-  image->setObjectName("Image1");
-  SetVclClass(image, "TImage");
-  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  image->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
-  image->installEventFilter(this);
-  Image1 = image;
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  SetVclClass(Image1, "TImage");
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Image1->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
+  Image1->installEventFilter(this);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TOffsetCurveFm::TrackBar1Change);
   connect(Offset, &QLineEdit::textChanged, this, [this] { Button1Click(); });
@@ -161,7 +160,7 @@ void TOffsetCurveFm::Button1Click() {
                    QString("Timer: %1 ms").arg(ms));
   DrawShape(painter, result_);
   painter.end();
-  static_cast<QLabel*>(Image1)->setPixmap(QPixmap::fromImage(picture_));
+  Image1->setPixmap(QPixmap::fromImage(picture_));
 }
 
 void TOffsetCurveFm::TrackBar1Change(int position) {

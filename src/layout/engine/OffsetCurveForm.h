@@ -7,6 +7,7 @@
 
 #include "ShapeGeometry.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -77,7 +78,7 @@ class TOffsetCurveFm : public QDialog {
   QImage picture_;
 
   QWidget* Panel1 = nullptr;
-  QWidget* Image1 = nullptr;
+  QLabel* Image1 = nullptr;
   QSlider* TrackBar1 = nullptr;
   QLineEdit* Offset = nullptr;
   QPushButton* Button1 = nullptr;  // "<>": redraw

@@ -11,7 +11,9 @@
 // must agree on is computed once and copied, and the build forbids fused multiply-add.
 //
 // Cost: the pairwise stages find their candidate pairs through a box hierarchy and the joins through
-// point indexes, so a run takes about O((n + k) log n) for n edges and k crossings.
+// point indexes, so the work grows with the number of edges and crossings, not with their square.
+// The final inside test still reads every subpath whose box holds a loop's first vertex, once per
+// loop.
 
 #include <array>
 #include <cstdint>
@@ -48,11 +50,6 @@ struct TOnePoint {
   double x = 0, y = 0;
   bool b = false;
   int32_t index = 0;
-};
-
-struct TAllPoints {
-  int32_t count = 0;
-  std::vector<TOnePoint> Point;
 };
 
 // Axis-parallel box; T is the larger y, B the smaller.
@@ -111,10 +108,12 @@ TRectDbl SegmentBox(const TOneSegment& s);
 // The two end points of the edge moved by d along its left normal.
 std::array<TOnePoint, 2> OffsetEdge(double x1, double y1, double x2, double y2, double d);
 // Mitre point at vertex B of the path A->B->C for the distance d: where the bisector of the angle at
-// B meets the moved edge A->B. Throws OffsetFault when B equals C.
+// B meets the line of the moved edge A->B. Throws OffsetFault when B equals C.
 TOnePoint BisectorPoint(double ax, double ay, double bx, double by, double cx, double cy, double d);
 
 // --- stages, in pipeline order ----------------------------------------------------------------------
+// Each takes its input list and returns a new one. They throw OffsetFault on degenerate geometry;
+// OffsetShape turns that into the empty result.
 
 // Area of a flattened subpath, positive for a clockwise polygon (y up); 0 unless IsCurve is set.
 double OffsetSubpathArea(const TSbpData& Sbp);
@@ -138,7 +137,8 @@ TAllSegments ChooseOffsetEnds(const TAllSegments& Base, double d);
 // Cuts every offset edge at its crossings with the others (except neighbours meeting at a shared
 // end), in order along the edge.
 TAllSegments SplitAtIntersections(const TAllSegments& Offset);
-// Disables the pieces that lie in the band of another base edge.
+// Disables the pieces that lie in the band of another base edge: the strip A, B, B', A' between base
+// edge k (A->B) and offset edge k (A'->B'), which that edge swept when it moved.
 void TrimBandPieces(TAllSegments& Pieces, const TAllSegments& Base, const TAllSegments& Offset);
 // Whether the piece S->E lies in the band A, B, B', A'.
 bool PieceInBand(double sx, double sy, double ex, double ey, double ax, double ay, double bx, double by,
