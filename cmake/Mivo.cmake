@@ -48,7 +48,9 @@ function(mivo_test name)
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+    # One variable per property: the discovery step splits a list-valued ENVIRONMENT into names.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "MIVO_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/data"
                TIMEOUT 300)
 endfunction()
 

@@ -4,8 +4,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "MivoNumericEdit.h"
 #include "OffsetCurveMaker.h"
 
 namespace {
@@ -25,20 +24,6 @@ constexpr int kPanelHeight = 41;
 constexpr int kMargin = 80;
 constexpr double kZoomStep = 1.5;
 const QColor kSourceColor(0, 128, 0);
-
-// Numbers in the Offset field: the locale's decimal separator, or either of "," and ".".
-bool ParseOffsetText(const QString& text, double& value) {
-  QString t = text.trimmed();
-  bool ok = false;
-  const double v = QLocale().toDouble(t, &ok);
-  if (!ok) {
-    t.replace(',', '.');
-    value = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(value);
-  }
-  value = v;
-  return std::isfinite(v);
-}
 
 void SetVclClass(QWidget* w, const char* name) { w->setProperty("vclClass", QString::fromLatin1(name)); }
 
@@ -73,11 +58,11 @@ TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Q
   TrackBar1->setValue(10);
   TrackBar1->setGeometry(8, 8, 300, 25);
 
-  // Stands in for the module's numeric edit (float, millimetres) until the framework provides it.
-  Offset = new QLineEdit(Panel1);
+  // 4 mm: designed as "4,00" under a comma locale.
+  Offset = new TMivoNumericEdit(Panel1);
   Offset->setObjectName("Offset");
   SetVclClass(Offset, "TMivoNumericEdit");
-  Offset->setText("4,00");
+  Offset->ApplyDesign({.ValueType = vtFloat, .ConvertTo = ctMM, .Value = 4.0});
   Offset->setGeometry(320, 10, 120, 20);
 
   Button2 = new QPushButton("+", Panel1);
@@ -99,7 +84,7 @@ TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Q
   Image1->installEventFilter(this);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TOffsetCurveFm::TrackBar1Change);
-  connect(Offset, &QLineEdit::textChanged, this, [this] { Button1Click(); });
+  connect(Offset, &TMivoNumericEdit::OnChange, this, &TOffsetCurveFm::Button1Click);
   connect(Button1, &QPushButton::clicked, this, &TOffsetCurveFm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TOffsetCurveFm::ZoomIn);
   connect(Button3, &QPushButton::clicked, this, &TOffsetCurveFm::ZoomOut);
@@ -109,10 +94,7 @@ TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Q
   Button1Click();
 }
 
-double TOffsetCurveFm::OffsetValue() const {
-  double v = 0;
-  return ParseOffsetText(Offset->text(), v) ? v : 0;
-}
+double TOffsetCurveFm::OffsetValue() const { return Offset->Value(); }
 
 void TOffsetCurveFm::FitToImage() {
   box_ = TBoundRect::Empty();
@@ -163,9 +145,7 @@ void TOffsetCurveFm::Button1Click() {
   Image1->setPixmap(QPixmap::fromImage(picture_));
 }
 
-void TOffsetCurveFm::TrackBar1Change(int position) {
-  Offset->setText(QLocale().toString(position / 10.0, 'f', 2));
-}
+void TOffsetCurveFm::TrackBar1Change(int position) { Offset->SetValue(position / 10.0); }
 
 void TOffsetCurveFm::ZoomIn() {
   scale_ *= kZoomStep;

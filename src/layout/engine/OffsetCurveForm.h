@@ -8,10 +8,10 @@
 #include "ShapeGeometry.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSlider;
 class QWidget;
+class TMivoNumericEdit;
 
 // The parallel outline of Shape at the signed distance Offset, in millimetres.
 //
@@ -80,7 +80,7 @@ class TOffsetCurveFm : public QDialog {
   QWidget* Panel1 = nullptr;
   QLabel* Image1 = nullptr;
   QSlider* TrackBar1 = nullptr;
-  QLineEdit* Offset = nullptr;
+  TMivoNumericEdit* Offset = nullptr;
   QPushButton* Button1 = nullptr;  // "<>": redraw
   QPushButton* Button2 = nullptr;  // "+"
   QPushButton* Button3 = nullptr;  // "-"

@@ -158,8 +158,9 @@ void TBoundRect::Grow(const TBoundRect& o) {
   if (o.Top > Top) Top = o.Top;
 }
 
-int32_t ToFixedPoint(double millimetres) {
-  const double v = millimetres * kFixedScale;
+int32_t ToFixedPoint(double millimetres) { return TruncToFixed(millimetres * kFixedScale); }
+
+int32_t TruncToFixed(double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();

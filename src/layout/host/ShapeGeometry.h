@@ -19,6 +19,10 @@
 
 using TColor = int32_t;  // 0x00BBGGRR
 
+// Millimetres per point. The literal is one unit in the last place above the double nearest to
+// 25.4 / 72; it is written out so that converted lengths match to the bit.
+inline constexpr double MMPerPoint = 0.3527777777777778;
+
 // Bounding box. Bottom is the smallest y, Top the largest. A new record is all zero, like every record
 // here; the empty box that boxes are grown from has Left = Bottom = the largest finite double and
 // Right = Top = its negative, so growing it by any point gives that point.
@@ -151,6 +155,8 @@ inline constexpr double kToolFlattenTolerance = 0.001;
 // Millimetres to the fixed point of the flattening: x 10000 truncated toward zero. Values outside the
 // 32-bit range are clamped to it and NaN becomes 0, so absurd input gives a bounded polyline.
 int32_t ToFixedPoint(double millimetres);
+// A value already in fixed-point units, truncated toward zero with the same clamping.
+int32_t TruncToFixed(double fixedUnits);
 
 void FlattenShapes(int32_t Limit, double Tolerance);
 // Frees the collection and the flattening buffer (the unit's clean-up).

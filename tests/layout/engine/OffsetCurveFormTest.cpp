@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <cstdlib>
 
+#include "MivoNumericEdit.h"
 #include "OffsetCurveForm.h"
 #include "OffsetFixtures.h"
 
@@ -32,14 +32,15 @@ TEST(TOffsetCurveFm, ShowsSourceAndOffsetAsDesigned) {
   EXPECT_EQ(form.windowTitle(), "Mivo");
   EXPECT_TRUE(form.windowFlags() & Qt::Tool);
   auto* slider = form.findChild<QSlider*>("TrackBar1");
-  auto* edit = form.findChild<QLineEdit*>("Offset");
+  auto* edit = form.findChild<TMivoNumericEdit*>("Offset");
   ASSERT_NE(slider, nullptr);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(slider->minimum(), -100);
   EXPECT_EQ(slider->maximum(), 100);
   EXPECT_EQ(slider->value(), 10);
-  EXPECT_EQ(edit->text(), "4,00");
-  EXPECT_EQ(edit->property("vclClass").toString(), "TMivoNumericEdit");
+  EXPECT_EQ(edit->ValueType(), vtFloat);
+  EXPECT_EQ(edit->ConvertTo(), ctMM);
+  EXPECT_EQ(edit->text(), "4.00");  // "4,00" under a comma locale
   QStringList captions;
   for (auto* b : form.findChildren<QPushButton*>()) captions << b->text();
   captions.sort();

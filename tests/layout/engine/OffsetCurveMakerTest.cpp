@@ -4,7 +4,6 @@
 #include <limits>
 #include <numbers>
 
-#include "../host/ShapeFixtures.h"
 #include "OffsetCurveForm.h"
 #include "OffsetCurveMaker.h"
 #include "OffsetFixtures.h"

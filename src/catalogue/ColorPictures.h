@@ -1,0 +1,28 @@
+#pragma once
+// Colour pictures: a JPGName that begins with JpgImage names a JPEG resource of the resource
+// library; any other names a JPEG file under the user's picture folder. Every reader of colour
+// pictures goes through here, so a name from a file or a package can never point outside the folder.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Picture.h"
+
+namespace plat {
+class PeFile;
+}
+
+inline constexpr std::string_view PictureFolder = "c:\\Mivo\\ini\\Glimra\\img\\";
+
+// Longer than eight characters and beginning with exactly "JpgImage".
+bool IsLibraryPictureName(std::string_view JPGName);
+
+// The module path of a user picture: the picture folder followed by the name, repeated backslashes
+// counting as one (the stored form, "\Blue.jpg" or "Red\\Blue.jpg", stays as it is). Nothing when the
+// name would leave the folder or names none: a ".." component, a drive or stream colon, a NUL, or no
+// file name at all.
+std::optional<std::string> UserPicturePath(std::string_view JPGName);
+
+// The colour's picture, from the open library for library names, else from the user's file.
+plat::PictureResult LoadColorPicture(std::string_view JPGName, const plat::PeFile& lib);

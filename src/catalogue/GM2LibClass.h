@@ -1,0 +1,161 @@
+#pragma once
+// The catalogue object: six lists of records, the four ID maps and the highest IDs of series, sizes,
+// colours and stones.
+//
+// The lists own their records and hand out copies; a write replaces the whole record. The ID maps
+// give list positions; SortCatalog alone rebuilds them, so after any change of a list or an ID they
+// are stale until the next SortCatalog. A maximum only ever grows and is at least every ID added or
+// written, so IDs are never reused. IDs outside 0 .. kMaxCatalogID are kept in the lists but neither
+// raise a maximum nor get into a map.
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "GM2Types.h"
+
+namespace plat {
+class PeFile;
+}
+
+// The resource library that holds the built-in catalogue and its pictures.
+inline constexpr std::string_view LibraryDllPath = "c:\\Mivo\\lib\\GM.dll";
+// The folder of the user's catalogue files.
+inline constexpr std::string_view CatalogFolder = "c:\\Mivo\\ini\\Glimra\\";
+
+// Shown instead of the main window when the resource library is missing.
+inline constexpr std::string_view kCatalogErrorText = "Catalog Error!";
+// The messages of a failed load or save.
+inline constexpr std::string_view kLoadErrorText = "ERROR loading catalog";
+inline constexpr std::string_view kSaveErrorText = "ERROR saving catalog";
+
+// A list position or ID that has no record.
+class EListError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+enum class TCatalogFile { Series, Sizes, Colors, Stones };
+inline constexpr std::array<TCatalogFile, 4> kCatalogFiles = {
+    TCatalogFile::Series, TCatalogFile::Sizes, TCatalogFile::Colors, TCatalogFile::Stones};
+
+// c:\Mivo\ini\Glimra\Series.cat and its three siblings.
+std::string CatalogFilePath(TCatalogFile file);
+
+class TGlimraLib {
+ public:
+  TGlimraLib();
+  ~TGlimraLib();
+  TGlimraLib(const TGlimraLib&) = delete;
+  TGlimraLib& operator=(const TGlimraLib&) = delete;
+
+  int32_t GetSeriesCount() const { return static_cast<int32_t>(FSeriesList.size()); }
+  int32_t GetSizesCount() const { return static_cast<int32_t>(FSizesList.size()); }
+  int32_t GetColorsCount() const { return static_cast<int32_t>(FColorsList.size()); }
+  int32_t GetStonesCount() const { return static_cast<int32_t>(FStonesList.size()); }
+  int32_t GetTexturesCount() const { return static_cast<int32_t>(FTextureList.size()); }
+  int32_t GetModelsCount() const { return static_cast<int32_t>(FModelList.size()); }
+  int32_t SeriesCount() const { return GetSeriesCount(); }
+  int32_t SizesCount() const { return GetSizesCount(); }
+  int32_t ColorsCount() const { return GetColorsCount(); }
+  int32_t StonesCount() const { return GetStonesCount(); }
+  int32_t TexturesCount() const { return GetTexturesCount(); }
+  int32_t ModelsCount() const { return GetModelsCount(); }
+
+  int32_t SeriesListMaxID() const { return FSeriesListMaxID; }
+  int32_t SizesListMaxID() const { return FSizesListMaxID; }
+  int32_t ColorsListMaxID() const { return FColorsListMaxID; }
+  int32_t StonesListMaxID() const { return FStonesListMaxID; }
+
+  // By list position; a position outside 0 .. count - 1 raises EListError and changes nothing.
+  TOneSeries GetSeries(int32_t Item) const;
+  TOneSize GetSize(int32_t Item) const;
+  TOneColor GetColor(int32_t Item) const;
+  TOneStone GetStone(int32_t Item) const;
+  TOneTexture GetTexture(int32_t Item) const;
+  TOneModel GetModel(int32_t Item) const;
+  void SetSeries(int32_t Item, const TOneSeries& Value);
+  // A diameter or price the files cannot store raises ECatalogValueError and changes nothing.
+  void SetSize(int32_t Item, const TOneSize& Value);
+  void SetColor(int32_t Item, const TOneColor& Value);
+  void SetStone(int32_t Item, const TOneStone& Value);
+
+  // By ID through the maps; an ID without an entry raises EListError.
+  TOneColor GetColorByID(int32_t ColorID) const;
+  TOneStone GetStonebyID(int32_t StoneID) const;
+  void SetStonebyID(int32_t StoneID, const TOneStone& Value);
+  TOneSeries GetSeriesByStoneID(int32_t StoneID) const;
+  TOneSize GetSizeByStoneID(int32_t StoneID) const;
+  TOneColor GetColorByStoneID(int32_t StoneID) const;
+  // The test callers make before looking up an ID that came from outside the catalogue.
+  bool IsStoneExistsByStoneID(int32_t StoneID) const;
+
+  // Append a copy; the first four raise their kind's maximum to the record's ID when it is larger.
+  void AddSeries(const TOneSeries& Item);
+  void AddSize(const TOneSize& Item);
+  void AddColor(const TOneColor& Item);
+  void AddStone(const TOneStone& Item);
+  void AddTexture(const TOneTexture& Item);
+  void AddModel(const TOneModel& Item);
+
+  // Remove the record at a list position; maps and maxima stay as they are.
+  void RemoveSeries(int32_t ItemIndex);
+  void RemoveSize(int32_t ItemIndex);
+  void RemoveColor(int32_t ItemIndex);
+  void RemoveStone(int32_t ItemIndex);
+  // Removes the first series with this ID; a negative or absent ID does nothing.
+  void RemoveSeriesBySeriesID(int32_t SeriesID);
+
+  // Appends the built-in catalogue of the resource library and the user's catalogue files (or, without
+  // Stones.cat, a stone for every built-in combination). Without the library nothing is loaded. A
+  // library or file that cannot be read to its end is reported ("ERROR loading catalog"); what was
+  // read stays, and the next save keeps the damaged file aside before replacing it. False then.
+  bool LoadFromFile();
+  // Writes the four files, each replaced as a whole through a temporary file, so a failure leaves the
+  // previous file intact; it is reported ("ERROR saving catalog") and the later files are not
+  // written. Creates the folder when it is missing. False on failure.
+  bool SaveToFile();
+
+  // Rebuilds the ID maps, the Index fields and the stone names; reorders nothing. Does nothing
+  // without the resource library. A stone whose series, size or colour is missing is named with
+  // "?" in that place.
+  void SortCatalog();
+
+  // One catalogue file's bytes: Read appends its records (false when the bytes end early or are
+  // unreadable; the records before stay), Bytes gives the file as SaveToFile writes it.
+  bool ReadCatalogBytes(TCatalogFile file, std::string_view bytes);
+  std::string CatalogBytes(TCatalogFile file) const;
+
+ private:
+  // What the last load made of each user file; a save keeps aside what was not read in full.
+  enum class FileState { Missing, Loaded, Damaged, NotRead };
+
+  struct BuiltInCounts {
+    int32_t series = 0, sizes = 0, colors = 0;
+  };
+  bool LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts);
+  void GenerateStones(const BuiltInCounts& counts);
+  bool KeepAside(TCatalogFile file) const;
+  int32_t MappedPosition(const std::vector<int32_t>& map, int32_t id) const;
+
+  std::vector<TOneSeries> FSeriesList;
+  std::vector<TOneSize> FSizesList;
+  std::vector<TOneColor> FColorsList;
+  std::vector<TOneStone> FStonesList;
+  std::vector<TOneTexture> FTextureList;
+  std::vector<TOneModel> FModelList;
+  std::vector<int32_t> FSeriesOrder;
+  std::vector<int32_t> FSizesOrder;
+  std::vector<int32_t> FColorsOrder;
+  std::vector<int32_t> FStonesOrder;
+  int32_t FSeriesListMaxID = 0;
+  int32_t FSizesListMaxID = 0;
+  int32_t FColorsListMaxID = 0;
+  int32_t FStonesListMaxID = 0;
+  // A catalogue that never loaded has read nothing of files that may exist.
+  std::array<FileState, 4> FFileState = {FileState::NotRead, FileState::NotRead, FileState::NotRead,
+                                         FileState::NotRead};
+};

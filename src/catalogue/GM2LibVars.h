@@ -1,0 +1,14 @@
+#pragma once
+// The module's one catalogue, alive from the library's start-up to its clean-up.
+
+#include <memory>
+
+#include "GM2LibClass.h"
+
+extern std::unique_ptr<TGlimraLib> StonesLib;
+
+// Start-up: creates StonesLib, loads and sorts it, and copies Stones.cat to Stones.bak when there is
+// no backup yet (so the backup keeps the oldest stone file). Called once by the module's start-up.
+void InitStonesLib();
+// Clean-up: releases StonesLib.
+void ReleaseStonesLib();
