@@ -1,17 +1,16 @@
 #include "OffsetCurveForm.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
-#include <QVariant>
 #include <cmath>
 
+#include "DesignedControls.h"
 #include "MivoNumericEdit.h"
 #include "OffsetCurveMaker.h"
 
@@ -25,8 +24,6 @@ constexpr int kMargin = 80;
 constexpr double kZoomStep = 1.5;
 const QColor kSourceColor(0, 128, 0);
 
-void SetVclClass(QWidget* w, const char* name) { w->setProperty("vclClass", QString::fromLatin1(name)); }
-
 }  // namespace
 
 void MakeOffsetCurve(TOneShapeData& Shape, bool Debug, TOneShapeData& Result, double Offset) {
@@ -35,52 +32,32 @@ void MakeOffsetCurve(TOneShapeData& Shape, bool Debug, TOneShapeData& Result, do
     return;
   }
   TOffsetCurveFm form(Shape);
-  form.exec();
+  form.ShowModal();
 }
 
-TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Qt::Tool), source_(Source) {
+TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : source_(Source) {
+  DeclareForm(this, "TOffsetCurveFm");
   setObjectName("OffsetCurveFm");
-  SetVclClass(this, "TOffsetCurveFm");
   setWindowTitle("Mivo");
-  // The designed client area plus the pixel that the window's creation adds.
+  // Creation: the tool-window style, one pixel more client height, Esc closes.
+  SetToolWindow();
   resize(kClientWidth, kClientHeight + 1);
+  SetEscCloses(true);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  SetVclClass(Panel1, "TPanel");
+  Panel1 = Designed<QFrame>(this, "TPanel", "Panel1", {0, 0, width(), kPanelHeight});
   Panel1->setAutoFillBackground(true);
-  Panel1->setGeometry(0, 0, width(), kPanelHeight);
-
-  TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
-  TrackBar1->setObjectName("TrackBar1");
-  SetVclClass(TrackBar1, "TTrackBar");
+  TrackBar1 = Designed<QSlider>(Panel1, "TTrackBar", "TrackBar1", {8, 8, 300, 25});
+  TrackBar1->setOrientation(Qt::Horizontal);
   TrackBar1->setRange(-100, 100);
   TrackBar1->setValue(10);
-  TrackBar1->setGeometry(8, 8, 300, 25);
-
   // 4 mm: designed as "4,00" under a comma locale.
-  Offset = new TMivoNumericEdit(Panel1);
-  Offset->setObjectName("Offset");
-  SetVclClass(Offset, "TMivoNumericEdit");
+  Offset = Designed<TMivoNumericEdit>(Panel1, "TMivoNumericEdit", "Offset", {320, 10, 120, 20});
   Offset->ApplyDesign({.ValueType = vtFloat, .ConvertTo = ctMM, .Value = 4.0});
-  Offset->setGeometry(320, 10, 120, 20);
-
-  Button2 = new QPushButton("+", Panel1);
-  Button2->setObjectName("Button2");
-  Button2->setGeometry(452, 8, 25, 25);
-  Button3 = new QPushButton("-", Panel1);
-  Button3->setObjectName("Button3");
-  Button3->setGeometry(482, 8, 25, 25);
-  Button1 = new QPushButton("<>", Panel1);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(512, 8, 25, 25);
-  for (QPushButton* b : {Button1, Button2, Button3}) SetVclClass(b, "TButton");
-
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
-  SetVclClass(Image1, "TImage");
+  Button2 = Designed<QPushButton>(Panel1, "TButton", "Button2", {452, 8, 25, 25}, "+");
+  Button3 = Designed<QPushButton>(Panel1, "TButton", "Button3", {482, 8, 25, 25}, "-");
+  Button1 = Designed<QPushButton>(Panel1, "TButton", "Button1", {512, 8, 25, 25}, "<>");
+  Image1 = Designed<QLabel>(this, "TImage", "Image1", {0, kPanelHeight, width(), height() - kPanelHeight});
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
   Image1->installEventFilter(this);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TOffsetCurveFm::TrackBar1Change);
@@ -89,7 +66,7 @@ TOffsetCurveFm::TOffsetCurveFm(const TOneShapeData& Source) : QDialog(nullptr, Q
   connect(Button2, &QPushButton::clicked, this, &TOffsetCurveFm::ZoomIn);
   connect(Button3, &QPushButton::clicked, this, &TOffsetCurveFm::ZoomOut);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen();
   FitToImage();
   Button1Click();
 }
@@ -168,7 +145,7 @@ void TOffsetCurveFm::Pan(QPoint from, QPoint to) {
 }
 
 void TOffsetCurveFm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
+  TMivoForm::resizeEvent(event);
   Panel1->setGeometry(0, 0, width(), kPanelHeight);
   Image1->setGeometry(0, kPanelHeight, width(), height() - kPanelHeight);
 }
@@ -186,5 +163,5 @@ bool TOffsetCurveFm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return TMivoForm::eventFilter(watched, event);
 }

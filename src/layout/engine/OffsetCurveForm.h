@@ -1,10 +1,10 @@
 #pragma once
 // The entry to the offset engine, and the window that shows what it does to a shape.
 
-#include <QDialog>
 #include <QImage>
 #include <QPoint>
 
+#include "MivoForm.h"
 #include "ShapeGeometry.h"
 
 class QLabel;
@@ -34,12 +34,13 @@ class TMivoNumericEdit;
 // inset, or the geometry is degenerate (non-finite values, counts that do not match their lists).
 // Never throws.
 //
-// With Debug set it only opens TOffsetCurveFm on a copy of Shape, modally, and leaves Result alone.
+// With Debug set it only opens TOffsetCurveFm on a copy of Shape, modally (through ShowModal), and
+// leaves Result alone.
 void MakeOffsetCurve(TOneShapeData& Shape, bool Debug, TOneShapeData& Result, double Offset);
 
 // Shows a shape in green and its offset outline in black, with the distance set from a slider or typed,
 // zoom buttons and panning by dragging.
-class TOffsetCurveFm : public QDialog {
+class TOffsetCurveFm : public TMivoForm {
   Q_OBJECT
 
  public:

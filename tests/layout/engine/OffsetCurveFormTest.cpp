@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
+#include <QTest>
 #include <cstdlib>
 
+#include "MivoForm.h"
 #include "MivoNumericEdit.h"
 #include "OffsetCurveForm.h"
 #include "OffsetFixtures.h"
@@ -87,19 +87,20 @@ TEST(TOffsetCurveFm, PansByTheDragDistance) {
   EXPECT_EQ(leftmostGreen(after).x() - leftmostGreen(before).x(), 30);
 }
 
-// With Debug set the entry only shows the window and leaves the result alone.
+// With Debug set the entry only shows the window, which Esc closes, and leaves the result alone.
 TEST(MakeOffsetCurve, DebugOpensTheWindowOnly) {
   TOneShapeData shape = Ring();
   TOneShapeData result = ShapeOf({Closed(Square(0, 0, 1))});
-  bool shown = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* w = qobject_cast<TOffsetCurveFm*>(QApplication::activeModalWidget())) {
-      shown = true;
-      w->close();
-    }
+  int shown = 0;
+  ScopedModalHook hook([&](QWidget& w) {
+    auto* form = qobject_cast<TOffsetCurveFm*>(&w);
+    ASSERT_NE(form, nullptr);
+    ++shown;
+    EXPECT_EQ(form->LastResult().SbpCount, 2);
+    QTest::keyClick(form, Qt::Key_Escape);
   });
   MakeOffsetCurve(shape, true, result, 2);
-  EXPECT_TRUE(shown);
+  EXPECT_EQ(shown, 1);
   ASSERT_EQ(result.SbpCount, 1);
   EXPECT_EQ(result.Sbp[0].NodeCount, 5);
 }
