@@ -419,7 +419,7 @@ class Reader {
   // --- paint servers ---
 
   // Gradients paint as their first stop; a gradient may take its stops from the one it links to.
-  void IndexPaintServers(const pugi::xml_document& xml) {
+  void IndexPaintServers(pugi::xml_document& xml) {
     struct Walker : pugi::xml_tree_walker {
       std::unordered_map<std::string, pugi::xml_node>* servers;
       bool for_each(pugi::xml_node& n) override {
@@ -430,7 +430,7 @@ class Reader {
       }
     } walker;
     walker.servers = &servers_;
-    const_cast<pugi::xml_document&>(xml).traverse(walker);
+    xml.traverse(walker);
   }
 
   std::optional<ColorValue> GradientColour(std::string id) const {
