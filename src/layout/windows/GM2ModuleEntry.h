@@ -1,0 +1,22 @@
+#pragma once
+// What the module's export does, and the start-up and clean-up of its units.
+//
+// The shared library's entry file only forwards to these, so tests run them without loading it.
+
+#include <cstdint>
+
+// Command 19 opens the main window (or moves the open one to the top-left corner); 50 to 54 show
+// the about box; every other command does nothing. Param is not used. Nothing escapes from here:
+// the host must never see an exception.
+void GlimraCommand(int32_t Command, int32_t Param);
+
+// Builds, restores and shows the main window; see GlimraCommand.
+void ShowMainWindow();
+
+// The units' start-up, in link order: message tables, host connection, catalogue, shared stone
+// data, preview and main window state, and the random generator's seed. It needs a QApplication:
+// the catalogue reports a damaged file in a message box.
+void GlimraStartup();
+// The clean-up in the reverse order: windows, stone data, catalogue, collected shapes, the host
+// reference, message tables.
+void GlimraCleanup();
