@@ -27,6 +27,7 @@ constexpr int kPanel3Height = 115;
 constexpr int kPanel2Height = 377;
 constexpr int kFieldLeft = 186;
 constexpr int kFieldWidth = 88;
+constexpr int kFillFieldLeft = 170;
 constexpr int kRowHeight = 26;
 constexpr double kMaxLength = 1000;
 
@@ -79,11 +80,11 @@ TMivoNumericEdit* Count(QWidget* parent, const char* name, QRect r, double value
   return edit;
 }
 
-// A labelled field in the row at y of a page.
+// A labelled field in the row at y of a page; the pages of the fill methods are narrower.
 template <class Field>
-Field* Row(QWidget* page, const char* labelName, const QString& caption, int y, Field* field) {
-  Label(page, labelName, {8, y + 3, kFieldLeft - 12, 17}, caption);
-  field->setGeometry(kFieldLeft, y, kFieldWidth, 21);
+Field* Row(QWidget* page, const char* labelName, const QString& caption, int y, Field* field, int left = kFieldLeft) {
+  Label(page, labelName, {8, y + 3, left - 12, 17}, caption);
+  field->setGeometry(left, y, kFieldWidth, 21);
   return field;
 }
 
@@ -205,8 +206,8 @@ void TGM2MainFm::BuildChooser() {
   FList = StoneList(TabStones, "FList", {4, 54, 277, 175});
   FavList = StoneList(TabFavoriteStones, "FavList", {4, 4, 277, 225});
 
-  FListModel = new TStoneRowsModel(FListRows, ImageList4, this);
-  FavListModel = new TStoneRowsModel(FavRows, ImageList4, this);
+  FListModel = new TStoneRowsModel(this);
+  FavListModel = new TStoneRowsModel(this);
   for (auto [list, model] : {std::pair{FList, FListModel}, std::pair{FavList, FavListModel}}) {
     list->setModel(model);
     list->setColumnWidth(0, 200);
@@ -267,7 +268,7 @@ void TGM2MainFm::BuildAlongCurvePage() {
 
 void TGM2MainFm::BuildFillPage() {
   Heading(FLF_Tab, "FLF_Label", QStringLiteral("Fill shapes"));
-  FLF_PageControl = Pages(FLF_Tab, "FLF_PageControl", {4, 24, 276, 276});
+  FLF_PageControl = Pages(FLF_Tab, "FLF_PageControl", {2, 24, 280, 276});
   FLF_PageControl->setIconSize(QSize(24, 24));
   auto page = [this](const char* name, int picture) {
     QWidget* p = AddTabSheet(FLF_PageControl, name, QString());
@@ -292,57 +293,57 @@ void TGM2MainFm::BuildFillPage() {
   const QString dy = QStringLiteral("Vertical distance");
 
   Heading(FL1F_Tab, "FL1F_Label", QStringLiteral("Matrix fill"));
-  FL1F_Gap = Row(FL1F_Tab, "FL1F_GapLabel", gap, y0, Length(FL1F_Tab, "FL1F_Gap", {}, 0.5));
-  FL1F_dx = Row(FL1F_Tab, "FL1F_dxLabel", dx, rowY(1), Length(FL1F_Tab, "FL1F_dx", {}, 0.5));
-  FL1F_dy = Row(FL1F_Tab, "FL1F_dyLabel", dy, rowY(2), Length(FL1F_Tab, "FL1F_dy", {}, 0.5));
-  FL1F_Angle = Length(FL1F_Tab, "FL1F_Angle", {kFieldLeft, rowY(3), kFieldWidth, 21}, 0, 360);
+  FL1F_Gap = Row(FL1F_Tab, "FL1F_GapLabel", gap, y0, Length(FL1F_Tab, "FL1F_Gap", {}, 0.5), kFillFieldLeft);
+  FL1F_dx = Row(FL1F_Tab, "FL1F_dxLabel", dx, rowY(1), Length(FL1F_Tab, "FL1F_dx", {}, 0.5), kFillFieldLeft);
+  FL1F_dy = Row(FL1F_Tab, "FL1F_dyLabel", dy, rowY(2), Length(FL1F_Tab, "FL1F_dy", {}, 0.5), kFillFieldLeft);
+  FL1F_Angle = Length(FL1F_Tab, "FL1F_Angle", {kFillFieldLeft, rowY(3), kFieldWidth, 21}, 0, 360);
   FL1F_Angle->hide();
   FL1F_AutoMatch = Check(FL1F_Tab, "FL1F_AutoMatch", {8, rowY(4), 260, 18}, QStringLiteral("Auto match"));
   FL1F_AutoMatch->hide();
   FL1F_AutoMatch->setEnabled(false);
 
   Heading(FL2F_Tab, "FL2F_Label", QStringLiteral("Matrix fill with shift"));
-  FL2F_Gap = Row(FL2F_Tab, "FL2F_GapLabel", gap, y0, Length(FL2F_Tab, "FL2F_Gap", {}, 0.5));
-  FL2F_dx = Row(FL2F_Tab, "FL2F_dxLabel", dx, rowY(1), Length(FL2F_Tab, "FL2F_dx", {}, 0.5));
-  FL2F_dy = Row(FL2F_Tab, "FL2F_dyLabel", dy, rowY(2), Length(FL2F_Tab, "FL2F_dy", {}, 0.5));
+  FL2F_Gap = Row(FL2F_Tab, "FL2F_GapLabel", gap, y0, Length(FL2F_Tab, "FL2F_Gap", {}, 0.5), kFillFieldLeft);
+  FL2F_dx = Row(FL2F_Tab, "FL2F_dxLabel", dx, rowY(1), Length(FL2F_Tab, "FL2F_dx", {}, 0.5), kFillFieldLeft);
+  FL2F_dy = Row(FL2F_Tab, "FL2F_dyLabel", dy, rowY(2), Length(FL2F_Tab, "FL2F_dy", {}, 0.5), kFillFieldLeft);
   FL2F_Angle = Check(FL2F_Tab, "FL2F_Angle", {8, rowY(3) + 2, 260, 18}, QStringLiteral("Vertical"));
 
   Heading(FL3F_Tab, "FL3F_Label", QStringLiteral("Island fill"));
-  FL3F_Gap = Row(FL3F_Tab, "FL3F_GapLabel", gap, y0, Length(FL3F_Tab, "FL3F_Gap", {}, 0.5));
+  FL3F_Gap = Row(FL3F_Tab, "FL3F_GapLabel", gap, y0, Length(FL3F_Tab, "FL3F_Gap", {}, 0.5), kFillFieldLeft);
   FL3F_dx = Row(FL3F_Tab, "FL3F_dxLabel", QStringLiteral("Distance between stones"), rowY(1),
-                Length(FL3F_Tab, "FL3F_dx", {}, 0.5));
+                Length(FL3F_Tab, "FL3F_dx", {}, 0.5), kFillFieldLeft);
   FL3F_dy = Row(FL3F_Tab, "FL3F_dyLabel", QStringLiteral("Distance between rings"), rowY(2),
-                Length(FL3F_Tab, "FL3F_dy", {}, 0.5));
+                Length(FL3F_Tab, "FL3F_dy", {}, 0.5), kFillFieldLeft);
   FL3F_ContourCorners = Row(FL3F_Tab, "FL3F_CornersLabel", QStringLiteral("Corners"), rowY(3),
-                            Combo(FL3F_Tab, "FL3F_ContourCorners", {}, {QStringLiteral("Miter")}));
+                            Combo(FL3F_Tab, "FL3F_ContourCorners", {}, {QStringLiteral("Miter")}), kFillFieldLeft);
 
   Heading(FL4F_Tab, "FL4F_Label", QStringLiteral("Centre line fill"));
   FL4F_dx = Row(FL4F_Tab, "FL4F_dxLabel", QStringLiteral("Distance between stones"), y0,
-                Length(FL4F_Tab, "FL4F_dx", {}, 0.5));
+                Length(FL4F_Tab, "FL4F_dx", {}, 0.5), kFillFieldLeft);
   FL4F_WithFill = Check(FL4F_Tab, "FL4F_WithFill", {8, rowY(1) + 2, 260, 18}, QStringLiteral("With fill"));
 
   Heading(FL5F_Tab, "FL5F_Label", QStringLiteral("Blend fill"));
   FL5F_dx = Row(FL5F_Tab, "FL5F_dxLabel", QStringLiteral("Distance between stones"), y0,
-                Length(FL5F_Tab, "FL5F_dx", {}, 0.5));
+                Length(FL5F_Tab, "FL5F_dx", {}, 0.5), kFillFieldLeft);
   FL5F_Style1 = Designed<QRadioButton>(FL5F_Tab, "TRadioButton", "FL5F_Style1", {8, rowY(1) + 2, 260, 18},
                                        QStringLiteral("Style 1"));
   FL5F_Style1->setChecked(true);
   FL5F_Style2 = Designed<QRadioButton>(FL5F_Tab, "TRadioButton", "FL5F_Style2", {8, rowY(2) + 2, 260, 18},
                                        QStringLiteral("Style 2"));
   FL5F_ContourSteps = Row(FL5F_Tab, "FL5F_StepsLabel", QStringLiteral("Steps"), rowY(3),
-                          Count(FL5F_Tab, "FL5F_ContourSteps", {}, 1, 1, 100));
+                          Count(FL5F_Tab, "FL5F_ContourSteps", {}, 1, 1, 100), kFillFieldLeft);
   FL5F_Sharp = Check(FL5F_Tab, "FL5F_Sharp", {8, rowY(4) + 2, 260, 18}, QStringLiteral("Sharp nodes"), true);
 
   Heading(FL6F_Tab, "FL6F_Label", QStringLiteral("Fill with shape"));
   FL6F_dx = Row(FL6F_Tab, "FL6F_dxLabel", QStringLiteral("Distance between stones"), y0,
-                Length(FL6F_Tab, "FL6F_dx", {}, 0.5));
+                Length(FL6F_Tab, "FL6F_dx", {}, 0.5), kFillFieldLeft);
   FL6F_dy = Row(FL6F_Tab, "FL6F_dyLabel", QStringLiteral("Distance between contours"), rowY(1),
-                Length(FL6F_Tab, "FL6F_dy", {}, 0.5));
-  FL6F_gap = Row(FL6F_Tab, "FL6F_gapLabel", gap, rowY(2), Length(FL6F_Tab, "FL6F_gap", {}, 0.5));
+                Length(FL6F_Tab, "FL6F_dy", {}, 0.5), kFillFieldLeft);
+  FL6F_gap = Row(FL6F_Tab, "FL6F_gapLabel", gap, rowY(2), Length(FL6F_Tab, "FL6F_gap", {}, 0.5), kFillFieldLeft);
   FL6F_MethodParameter = Row(FL6F_Tab, "FL6F_MethodParameterLabel", QStringLiteral("Master-Shape contours"), rowY(3),
-                             Count(FL6F_Tab, "FL6F_MethodParameter", {}, 10, 1, 100));
+                             Count(FL6F_Tab, "FL6F_MethodParameter", {}, 10, 1, 100), kFillFieldLeft);
   FL6F_Sharp = Check(FL6F_Tab, "FL6F_Sharp", {8, rowY(4) + 2, 170, 18}, QStringLiteral("Sharp nodes"), true);
-  FL6F_Method = Combo(FL6F_Tab, "FL6F_Method", {kFieldLeft, rowY(4), kFieldWidth, 21},
+  FL6F_Method = Combo(FL6F_Tab, "FL6F_Method", {kFillFieldLeft, rowY(4), kFieldWidth, 21},
                       {QStringLiteral("Circle"), QStringLiteral("Spiral"), QStringLiteral("Start"),
                        QStringLiteral("Master-shape")},
                       3);
@@ -359,9 +360,9 @@ void TGM2MainFm::BuildFillPage() {
   FL6F_SetMasterShape = Button(FL6F_Tab, "FL6F_SetMasterShape", {84, rowY(5) + 30, 186, 26}, QStringLiteral("Set"));
 
   Heading(FL7F_Tab, "FL7F_Label", QStringLiteral("Random fill"));
-  FL7F_Gap = Row(FL7F_Tab, "FL7F_GapLabel", gap, y0, Length(FL7F_Tab, "FL7F_Gap", {}, 0.5));
+  FL7F_Gap = Row(FL7F_Tab, "FL7F_GapLabel", gap, y0, Length(FL7F_Tab, "FL7F_Gap", {}, 0.5), kFillFieldLeft);
   FL7F_RandomStonesCount = Row(FL7F_Tab, "FL7F_CountLabel", QStringLiteral("Maximum stones count"), rowY(1),
-                               Count(FL7F_Tab, "FL7F_RandomStonesCount", {}, 100, 1, 1000));
+                               Count(FL7F_Tab, "FL7F_RandomStonesCount", {}, 100, 1, 1000), kFillFieldLeft);
 
   FLF_ApplyButtonPreview = Button(FLF_Tab, "FLF_ApplyButtonPreview", {8, 306, 130, 26}, QStringLiteral("Preview"));
   FLF_ApplyButton = Button(FLF_Tab, "FLF_ApplyButton", {146, 306, 130, 26}, QStringLiteral("Apply"));

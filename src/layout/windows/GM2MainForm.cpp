@@ -91,12 +91,13 @@ void SetEnabled(QObject* control, bool on) {
 // A step of closing: its failure costs only itself; the first failure's text is kept for the user.
 template <class Step>
 void Guarded(std::string& failure, Step&& step) {
+  const std::string what = std::string("The settings could not be saved to ") + ConfIniPath;
   try {
     step();
   } catch (const std::exception& e) {
-    if (failure.empty()) failure = e.what();
+    if (failure.empty()) failure = what + ": " + e.what();
   } catch (...) {
-    if (failure.empty()) failure = "Unable to save the settings";
+    if (failure.empty()) failure = what + ".";
   }
 }
 
@@ -257,20 +258,18 @@ void TGM2MainFm::FSeriesChange() {
 }
 
 void TGM2MainFm::FSizesChange() {
-  FListRows = BuildStoneRows({FSeries->currentIndex(), FSizes->currentIndex(), FColors->currentIndex()});
-  FListModel->SetItemCount(static_cast<int>(FListRows.size()));
+  FListModel->SetRows(BuildStoneRows({FSeries->currentIndex(), FSizes->currentIndex(), FColors->currentIndex()}));
   FListChange();
 }
 
 void TGM2MainFm::BuildColorSwatches() {
   ImageList4 = BuildColorSwatchImages(QSize(kSwatchSize, kSwatchSize));
-  FList->viewport()->update();
-  FavList->viewport()->update();
+  FListModel->SetSwatches(ImageList4);
+  FavListModel->SetSwatches(ImageList4);
 }
 
 void TGM2MainFm::BuildFavoriteRows() {
-  FavRows = BuildFavoriteRowList();
-  FavListModel->SetItemCount(static_cast<int>(FavRows.size()));
+  FavListModel->SetRows(BuildFavoriteRowList());
   FavListChange();
 }
 
@@ -299,7 +298,7 @@ void TGM2MainFm::CollectSelectedStones(bool SortBySize) {
   options.Tangent = F_RotateAlongCurve->isChecked();
   options.RandomAngle = F_RandomAngle->isChecked();
   const bool favourites = PageControl3->currentWidget() == TabFavoriteStones;
-  const TLIRows& rows = favourites ? FavRows : FListRows;
+  const TLIRows& rows = favourites ? FavRows() : FListRows();
   std::vector<std::string> ids;
   for (int r : SelectedRows(favourites ? FavList : FList))
     if (r < static_cast<int>(rows.size())) ids.push_back(rows[static_cast<size_t>(r)].SubItem2);
@@ -319,9 +318,9 @@ void TGM2MainFm::FavListChange() {
 
 void TGM2MainFm::ShowColorPicture() {
   const std::vector<int> rows = SelectedRows(FList);
-  if (rows.size() != 1 || rows[0] >= static_cast<int>(FListRows.size())) return;
+  if (rows.size() != 1 || rows[0] >= static_cast<int>(FListRows().size())) return;
   try {
-    const int32_t id = plat::ParseInt32(FListRows[static_cast<size_t>(rows[0])].SubItem2).value_or(0);
+    const int32_t id = plat::ParseInt32(FListRows()[static_cast<size_t>(rows[0])].SubItem2).value_or(0);
     plat::PeFile lib;
     lib.Open(LibraryDllPath);
     const QImage picture = ColorPictureImage(StonesLib->GetColorByStoneID(id), lib);
@@ -491,7 +490,7 @@ void TGM2MainFm::done(int result) {
 bool TGM2MainFm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* target = qobject_cast<QWidget*>(watched);
-  if (!target || target->window() != this) return false;
+  if (!target || target->window() != this || typing_) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   ShiftOnlyDown = key->modifiers() == Qt::ShiftModifier;
   if (key->key() == Qt::Key_Escape) {
@@ -507,7 +506,9 @@ bool TGM2MainFm::eventFilter(QObject* watched, QEvent* event) {
     const int digit = ShiftedDigit(text.at(0).unicode());
     if (digit >= 0) {
       QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + digit, Qt::NoModifier, QString::number(digit));
+      typing_ = true;
       QCoreApplication::sendEvent(watched, &typed);
+      typing_ = false;
       return true;
     }
   }
@@ -521,6 +522,7 @@ void InitGM2MainForm() {
 }
 
 void DoneGM2MainForm() {
-  delete MainFm.data();
+  // Once the application is gone (the process ends with the module loaded), windows are left alone.
+  if (QCoreApplication::instance()) delete MainFm.data();
   MainWindowOpen = false;
 }

@@ -116,11 +116,12 @@ class TGM2MainFm : public TMivoForm {
   QAction* FListApplySize;
   QAction* FListAddToFavorite;
   QAction* FListRemoveFromFavorite;
-  TLIRows FListRows;
-  TLIRows FavRows;
-  std::vector<QPixmap> ImageList4;
+  // The rows behind FList and FavList live in their models.
   TStoneRowsModel* FListModel;
   TStoneRowsModel* FavListModel;
+  const TLIRows& FListRows() const { return FListModel->Rows(); }
+  const TLIRows& FavRows() const { return FavListModel->Rows(); }
+  std::vector<QPixmap> ImageList4;
 
   // ---- the placement options
   QFrame* Panel3;
@@ -302,6 +303,7 @@ class TGM2MainFm : public TMivoForm {
   QLabel* Heading(QWidget* Page, const char* Name, const QString& Caption);
 
   bool closing_ = false;
+  bool typing_ = false;  // a digit made from a shifted key is on its way to the control
 };
 
 // The current window, null once it is closed and freed.

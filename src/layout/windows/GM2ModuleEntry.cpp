@@ -35,7 +35,18 @@ void CreateFolderLevel(const char* path) {
   std::filesystem::create_directory(plat::MapPath(path), ec);
 }
 
-// Steps 4 to 11 of opening; a failure leaves the window half built, which the caller frees.
+std::string FailureText(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "The main window could not be opened.";
+  }
+}
+
+}  // namespace
+
 void BuildMainWindow(TGM2MainFm& fm) {
   TranslateFormTexts(&fm);
   fm.ApplyLayout();
@@ -54,18 +65,6 @@ void BuildMainWindow(TGM2MainFm& fm) {
   if (!fm.HasSavedPosition) fm.CentreOnScreen();
 }
 
-std::string FailureText(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "The main window could not be opened.";
-  }
-}
-
-}  // namespace
-
 void ShowMainWindow() {
   CreateFolderLevel(kIniFolder);
   CreateFolderLevel(kTempFolder);
@@ -73,6 +72,10 @@ void ShowMainWindow() {
     DlgShowMessage(std::string(kCatalogErrorText));
     return;
   }
+  OpenMainWindow(BuildMainWindow);
+}
+
+void OpenMainWindow(const std::function<void(TGM2MainFm&)>& Build) {
   if (MainWindowOpen) {
     if (MainFm) MainFm->move(0, 0);
     return;
@@ -83,7 +86,7 @@ void ShowMainWindow() {
   try {
     fm = new TGM2MainFm;
     MainFm = fm;
-    BuildMainWindow(*fm);
+    Build(*fm);
   } catch (...) {
     // A window that could not be built is freed and the flag cleared, so the next command 19 can
     // open one.

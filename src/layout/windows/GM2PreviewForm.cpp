@@ -1,8 +1,10 @@
 #include "GM2PreviewForm.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -93,6 +95,13 @@ double FitScale(int W, int H) {
 }
 
 void DrawHints(QPainter& p) {
+  // The box keeps its designed size; the text takes the largest font up to 8 points that fits it.
+  QFont font(QStringLiteral("Tahoma"));
+  for (int pixels = 11; pixels >= 7; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kPreviewHint1)) <= kHintsWidth - 8) break;
+  }
+  p.setFont(font);
   p.setPen(Qt::black);
   p.setBrush(kHintsColor);
   p.drawRect(EdgeRect(0, 0, kHintsWidth, kHintsHeight));
@@ -270,6 +279,9 @@ TGM2PreviewFm::TGM2PreviewFm() : TMivoForm(nullptr) {
   keep.setColor(QPalette::Inactive, QPalette::HighlightedText, keep.color(QPalette::Active, QPalette::HighlightedText));
   PList->setPalette(keep);
 
+  // Creating stones needs the document output, which is not part of the module yet.
+  Button1->setEnabled(false);
+
   connect(PList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { PListChange(item); });
   connect(Button0, &QToolButton::clicked, this, &TGM2PreviewFm::Button0Click);
   connect(Button1, &QToolButton::clicked, this, &TGM2PreviewFm::Button1Click);
@@ -413,6 +425,6 @@ void InitGM2PreviewForm() {
 }
 
 void DoneGM2PreviewForm() {
-  delete PreviewFm.data();
+  if (QCoreApplication::instance()) delete PreviewFm.data();
   PreviewWindowOpen = false;
 }

@@ -251,13 +251,18 @@ std::vector<QPixmap> BuildColorSwatchImages(QSize Size) {
   return swatches;
 }
 
-TStoneRowsModel::TStoneRowsModel(const TLIRows& Rows, const std::vector<QPixmap>& Swatches, QObject* parent)
-    : QAbstractTableModel(parent), rows_(Rows), swatches_(Swatches) {}
+TStoneRowsModel::TStoneRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TStoneRowsModel::SetItemCount(int Count) {
+void TStoneRowsModel::SetRows(TLIRows Rows) {
   beginResetModel();
-  count_ = std::clamp(Count, 0, static_cast<int>(rows_.size()));
+  rows_ = std::move(Rows);
+  count_ = static_cast<int>(rows_.size());
   endResetModel();
+}
+
+void TStoneRowsModel::SetSwatches(std::vector<QPixmap> Swatches) {
+  swatches_ = std::move(Swatches);
+  if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, 0), {Qt::DecorationRole});
 }
 
 int TStoneRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }

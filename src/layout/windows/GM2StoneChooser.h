@@ -97,14 +97,16 @@ QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib);
 std::vector<QPixmap> BuildColorSwatchImages(QSize Size);
 inline constexpr int kSwatchSize = 12;
 
-// The virtual stone lists: the rows and the swatches live in the window; the model only shows them.
+// A virtual stone list: its rows, each with the swatch at its ImageIndex.
 class TStoneRowsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  TStoneRowsModel(const TLIRows& Rows, const std::vector<QPixmap>& Swatches, QObject* parent = nullptr);
+  explicit TStoneRowsModel(QObject* parent = nullptr);
 
-  // The list shows the first Count rows.
-  void SetItemCount(int Count);
+  // New rows, all of them shown.
+  void SetRows(TLIRows Rows);
+  const TLIRows& Rows() const { return rows_; }
+  void SetSwatches(std::vector<QPixmap> Swatches);
   int ItemCount() const { return count_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -114,8 +116,8 @@ class TStoneRowsModel : public QAbstractTableModel {
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
  private:
-  const TLIRows& rows_;
-  const std::vector<QPixmap>& swatches_;
+  TLIRows rows_;
+  std::vector<QPixmap> swatches_;
   int count_ = 0;
   QString headers_[2] = {QStringLiteral("Name"), QStringLiteral("D")};
 };

@@ -1,9 +1,11 @@
 // The module library's entry: its one export and the start-up and clean-up of its units.
 //
-// The host creates its QApplication before it loads the library, so the start-up normally runs at
-// load time; the catalogue's start-up may show a message box and needs it. A host that loads the
-// library before it has a QApplication gets the start-up on its first call of the export instead.
-// The clean-up runs at unload, when the start-up ran.
+// The start-up runs when the library is loaded, from the one static object below; the build links
+// this file after every layer, so all the module's globals exist by then. The host creates its
+// QApplication before it loads the library (the catalogue's start-up may show a message box); a host
+// that loads it earlier gets the start-up at its first call of the export instead. The object is the
+// last one constructed, so its clean-up runs first, before any global is destroyed, whether the
+// library is unloaded or the process ends with it loaded.
 
 #include <QApplication>
 
@@ -21,21 +23,26 @@ void StartOnce() {
   GlimraStartup();
 }
 
-__attribute__((constructor)) void LibraryLoaded() {
-  try {
-    StartOnce();
-  } catch (...) {
+struct ModuleLifetime {
+  ModuleLifetime() {
+    try {
+      StartOnce();
+    } catch (...) {
+    }
   }
-}
+  ~ModuleLifetime() {
+    if (!started) return;
+    started = false;
+    try {
+      GlimraCleanup();
+    } catch (...) {
+    }
+  }
+  ModuleLifetime(const ModuleLifetime&) = delete;
+  ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+};
 
-__attribute__((destructor)) void LibraryUnloaded() {
-  if (!started) return;
-  started = false;
-  try {
-    GlimraCleanup();
-  } catch (...) {
-  }
-}
+const ModuleLifetime lifetime;
 
 }  // namespace
 
