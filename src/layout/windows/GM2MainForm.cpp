@@ -49,7 +49,6 @@ constexpr int kDesignedClientWidth = 827;
 constexpr int kDesignedClientHeight = 567;
 constexpr int kPanelGap = 2;
 constexpr char kTempFolder[] = "C:\\Mivo\\temp\\";
-constexpr char kDialogFolder[] = "c:\\Mivo";
 constexpr int kSelectStoneItem = 5;
 
 // The shifted digit keys of a US keyboard, for the digits 0 to 9.
@@ -457,8 +456,8 @@ void TGM2MainFm::FormClose() {
   const std::pair<QWidget*, const char*> panels[] = {{TabStones, "Filter"}, {ACF_Tab, "Line"}, {FLF_Tab, "Fill"},
                                                      {BMF_Tab, "BMP"},      {EDF_Tab, "Edit"},  {SRF_Tab, "Edit"},
                                                      {Panel3, "Filter"}};
-  for (const auto& [panel, section] : panels)
-    Guarded(failure, [&] { LoadSaveParameters(panel, ConfIniPath, section, true, ParamsSave); });
+  for (const auto& panel : panels)
+    Guarded(failure, [&] { LoadSaveParameters(panel.first, ConfIniPath, panel.second, true, ParamsSave); });
   Guarded(failure, [this] {
     plat::IniFile ini(ConfIniPath, false);
     ini.WriteInteger("Form", "Left", x());

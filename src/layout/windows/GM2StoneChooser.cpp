@@ -198,18 +198,22 @@ std::string FavoriteBytes() {
   return bytes;
 }
 
+void ApplyFavoriteBytes(std::string_view Bytes) {
+  if (!HasCatalog()) return;
+  // An ID the catalogue no longer knows is passed over: stopping there would drop every later
+  // favourite at the next save.
+  for (int32_t id : ParseFavoriteBytes(Bytes)) {
+    if (!StonesLib->IsStoneExistsByStoneID(id)) continue;
+    TOneStone s = StonesLib->GetStonebyID(id);
+    s.ShowInFavorite = true;
+    StonesLib->SetStonebyID(id, s);
+  }
+}
+
 void LoadFavorites() {
   try {
     std::string bytes;
-    if (!HasCatalog() || !plat::ReadWholeFile(plat::MapPath(FavoriteCatPath), bytes)) return;
-    // An ID the catalogue no longer knows is passed over: stopping there would drop every later
-    // favourite at the next save.
-    for (int32_t id : ParseFavoriteBytes(bytes)) {
-      if (!StonesLib->IsStoneExistsByStoneID(id)) continue;
-      TOneStone s = StonesLib->GetStonebyID(id);
-      s.ShowInFavorite = true;
-      StonesLib->SetStonebyID(id, s);
-    }
+    if (plat::ReadWholeFile(plat::MapPath(FavoriteCatPath), bytes)) ApplyFavoriteBytes(bytes);
   } catch (...) {
   }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GM2Types.h"
@@ -86,8 +87,10 @@ void SetFavorites(const TFilterStones& Chosen, bool On);
 // favourites in catalogue order. Neither reports anything.
 void LoadFavorites();
 void SaveFavorites();
-// The reading and writing of the file's bytes.
+// The reading and writing of the file's bytes: the IDs of the whole 4-byte groups; setting the flags
+// of the known ones; the file of the current favourites.
 std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes);
+void ApplyFavoriteBytes(std::string_view Bytes);
 std::string FavoriteBytes();
 
 // A colour's picture from the open resource library or the user's picture folder; a null image when
