@@ -21,11 +21,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <tuple>
 
 #include "DesignedControls.h"
+#include "GM2FEditForm.h"
 #include "GM2LibVars.h"
 #include "GM2MainPictures.h"
 #include "GM2PreviewForm.h"
+#include "GM2StoneObject.h"
 #include "IniFile.h"
 #include "MivoConfig.h"
 #include "MivoDialogs.h"
@@ -194,13 +197,11 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, FListApplyToSelected,
-          FListApplyColor, FListApplySize, ACF_ApplyButton, ACF_ApplyButtonPreview, FLF_ApplyButton,
-          FLF_ApplyButtonPreview, FL6F_SetMasterShape, BMF_StartMaster, EDF_SetStones, EDF_SetCircles,
+          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, ACF_ApplyButton,
+          ACF_ApplyButtonPreview, FLF_ApplyButton, FLF_ApplyButtonPreview, FL6F_SetMasterShape, BMF_StartMaster,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
-          MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, EDF_ConnectStones, SRF_SelAllStones, SRF_SelByColor,
-          SRF_SelBySize, SRF_SelIdentical, EDF_ReplaceStones, EDF_ReplaceColor, EDF_ReplaceSize,
-          EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
+          MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
+          SRF_SelIdentical, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
 }
 
 void TGM2MainFm::ConnectChooser() {
@@ -231,6 +232,25 @@ void TGM2MainFm::ConnectCommands() {
   connect(ACF_StoneOnLine, &QCheckBox::toggled, this, [this] { StoneOnLineClick(); });
   connect(FL6F_Method, &QComboBox::currentIndexChanged, this, [this] { FillWithShapeLayout(); });
   connect(erUnits, &QComboBox::currentIndexChanged, this, [this] { UnitsChange(); });
+  connect(EDF_SetStones, &QPushButton::clicked, this, [this] {
+    CollectSelectedStones(true);
+    RunSetStones();
+  });
+  connect(EDF_SetCircles, &QPushButton::clicked, this, [this] {
+    CollectSelectedStones(true);
+    RunSetCircles();
+  });
+  for (auto [button, item, run] : {std::tuple{EDF_ReplaceStones, FListApplyToSelected, &RunReplaceStones},
+                                   std::tuple{EDF_ReplaceColor, FListApplyColor, &RunReplaceColor},
+                                   std::tuple{EDF_ReplaceSize, FListApplySize, &RunReplaceSize}}) {
+    auto replace = [this, run = run] { WithChosenStone(run); };
+    connect(button, &QPushButton::clicked, this, replace);
+    connect(item, &QAction::triggered, this, replace);
+  }
+  // Connect leaves preview off: its row goes straight into the document.
+  connect(EDF_ConnectStones, &QPushButton::clicked, this,
+          [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
+  for (QTreeView* list : {FList, FavList}) connect(list, &QTreeView::doubleClicked, this, &TGM2MainFm::FListDblClick);
   // Buttons whose own command is not part of the module open their menu instead.
   for (QToolButton* b : {ToolButton_Catalog, ToolButton_Stencil, ToolButton_Tools, ToolButton_Statistics})
     b->setPopupMode(QToolButton::InstantPopup);
@@ -330,7 +350,19 @@ void TGM2MainFm::ShowColorPicture() {
   }
 }
 
-void TGM2MainFm::FListDblClick() {}
+void TGM2MainFm::FListDblClick() {
+  CollectSelectedStones(true);
+  if (FilterStones.Count == 1) PlaceCatalogStone(FilterStones.Stone[0].ID);
+}
+
+void TGM2MainFm::WithChosenStone(const std::function<void(int32_t)>& Run) {
+  CollectSelectedStones(true);
+  if (FilterStones.Count == 0) {
+    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSelectStoneItem));
+    return;
+  }
+  Run(FilterStones.Stone[0].ID);
+}
 
 void TGM2MainFm::SelectAllClick() {
   (PageControl3->currentWidget() == TabFavoriteStones ? FavList : FList)->selectAll();

@@ -248,6 +248,8 @@ class TGM2MainFm : public TMivoForm {
   void FListChange();
   void FavListChange();
   void FListDblClick();
+  // The commands that work with the first chosen stone: "Select stone!" when none is chosen.
+  void WithChosenStone(const std::function<void(int32_t)>& Run);
   void SelectAllClick();
   void AddToFavoriteClick();
   void RemoveFromFavoriteClick();

@@ -6,10 +6,12 @@
 
 #include "AIFileReader.h"
 #include "Events.h"
+#include "GM2FEditForm.h"
 #include "GM2LibClass.h"
 #include "GM2LibVars.h"
 #include "GM2MainForm.h"
 #include "GM2PreviewForm.h"
+#include "GM2StoneObject.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
 #include "MivoConfig.h"
@@ -113,6 +115,8 @@ void GlimraStartup() {
   InitHostConnection();
   InitStonesLib();
   InitGM2Vars();
+  InitStoneObjects();
+  InitGM2FEditForm();
   InitGM2PreviewForm();
   InitGM2MainForm();
   plat::Randomize();
@@ -121,6 +125,8 @@ void GlimraStartup() {
 void GlimraCleanup() {
   DoneGM2MainForm();
   DoneGM2PreviewForm();
+  DoneGM2FEditForm();
+  DoneStoneObjects();
   DoneGM2Vars();
   ReleaseStonesLib();
   ReleaseAIReader();

@@ -24,9 +24,9 @@ void OpenMainWindow(const std::function<void(TGM2MainFm&)>& Build);
 void BuildMainWindow(TGM2MainFm& Form);
 
 // The units' start-up, in link order: message tables, host connection, catalogue, shared stone
-// data, preview and main window state, and the random generator's seed. It needs a QApplication:
+// data, the document output and the edit commands, preview and main window state, and the random generator's seed. It needs a QApplication:
 // the catalogue reports a damaged file in a message box.
 void GlimraStartup();
-// The clean-up in the reverse order: windows, stone data, catalogue, collected shapes, the host
-// reference, message tables.
+// The clean-up in the reverse order: windows, edit commands, document output, stone data,
+// catalogue, collected shapes, the host reference, message tables.
 void GlimraCleanup();

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "DesignedControls.h"
+#include "GM2FEditForm.h"
 #include "GM2Vars.h"
 
 bool PreviewWindowOpen = false;
@@ -279,9 +280,6 @@ TGM2PreviewFm::TGM2PreviewFm() : TMivoForm(nullptr) {
   keep.setColor(QPalette::Inactive, QPalette::HighlightedText, keep.color(QPalette::Active, QPalette::HighlightedText));
   PList->setPalette(keep);
 
-  // Creating stones needs the document output, which is not part of the module yet.
-  Button1->setEnabled(false);
-
   connect(PList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { PListChange(item); });
   connect(Button0, &QToolButton::clicked, this, &TGM2PreviewFm::Button0Click);
   connect(Button1, &QToolButton::clicked, this, &TGM2PreviewFm::Button1Click);
@@ -335,7 +333,20 @@ void TGM2PreviewFm::Button0Click() {
   Close();
 }
 
-void TGM2PreviewFm::Button1Click() {}
+void TGM2PreviewFm::Button1Click() {
+  if (PreviewBusy) return;
+  int expected = 0;
+  for (const TOnePreviewList& entry : PreviewList.List)
+    if (entry.Enabled) expected += EnabledStoneCount(entry);
+  const int created = RunCreateCheckedPreviewStones();
+  // Nothing made of stones that were there to make (no document, the host refused): the list and
+  // the window stay as they are, so the user can try again.
+  if (created == 0 && expected > 0) return;
+  // The created entries stay in the list, unticked, so that creating again does not duplicate them.
+  for (TOnePreviewList& entry : PreviewList.List) entry.Enabled = false;
+  FillPreviewList();
+  Close();
+}
 
 void TGM2PreviewFm::Image1MouseDown(QPoint at) {
   PreviewMoved = false;
