@@ -68,7 +68,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QPixmap ColorSwatch(int32_t colorRef) {
   QPixmap pm(kSwatchSize, kSwatchSize);
-  pm.fill(QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF));
+  pm.fill(ColorRefColor(colorRef));
   QPainter p(&pm);
   p.setPen(Qt::black);
   p.drawRect(0, 0, kSwatchSize - 1, kSwatchSize - 1);

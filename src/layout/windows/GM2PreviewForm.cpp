@@ -60,8 +60,6 @@ double LimitScale(double s) {
   return std::clamp(s, kPreviewMinScale, kPreviewMaxScale);
 }
 
-QColor FromColorRef(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // The rectangle (x1, y1) to (x2, y2) with the right and bottom edges outside, as the drawing was
 // designed; QPainter strokes one pixel beyond its rectangle.
 QRect EdgeRect(int x1, int y1, int x2, int y2) {
@@ -149,6 +147,8 @@ class BusyScope {
 
 }  // namespace
 
+QColor ColorRefColor(int32_t Color) { return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
+
 void DrawPreview(QImage& Canvas, bool Fit) {
   if (Canvas.isNull()) return;
   QPainter p(&Canvas);
@@ -202,7 +202,7 @@ void DrawPreview(QImage& Canvas, bool Fit) {
           const int Y = mapY(s.y);
           const int d = std::max(ToPixel(s.R * scale * 2.0), kMinStonePixels);
           if (!(-d < X && X < Wl + d && -d < Y && Y < Hl + d)) continue;
-          p.setBrush(FromColorRef(s.Color));
+          p.setBrush(ColorRefColor(s.Color));
           p.drawEllipse(EdgeRect(X - d / 2, Y - d / 2, X + d / 2, Y + d / 2));
         }
       }

@@ -7,9 +7,12 @@
 // from it, so tests draw without a window. The window is modeless and always on top; closing hides
 // it, and the next ShowPreviewWindow replaces it by a new one that starts from a fresh fitting.
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+
+#include <cstdint>
 
 #include "MivoForm.h"
 
@@ -42,6 +45,9 @@ inline constexpr double kPreviewZoomStep = 1.5;
 inline constexpr int kPreviewMargin = 6;
 inline constexpr char kPreviewHint1[] = "Use mouse to move or zoom preview.";
 inline constexpr char kPreviewHint2[] = "Press ESCAPE to close window.";
+
+// A colour of the module (0x00BBGGRR) on screen.
+QColor ColorRefColor(int32_t Color);
 
 // Draws the preview over the whole canvas. Fit recomputes the extent and the scale and draws the
 // hints; otherwise the last fitting is used.
