@@ -19,12 +19,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <tuple>
 
 #include "DesignedControls.h"
 #include "GM2FEditForm.h"
+#include "GM2FLineForm.h"
 #include "GM2LibVars.h"
 #include "GM2MainPictures.h"
 #include "GM2PreviewForm.h"
@@ -197,8 +199,7 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, ACF_ApplyButton,
-          ACF_ApplyButtonPreview, FLF_ApplyButton, FLF_ApplyButtonPreview, FL6F_SetMasterShape, BMF_StartMaster,
+          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, FLF_ApplyButton, FLF_ApplyButtonPreview, FL6F_SetMasterShape, BMF_StartMaster,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
           MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
           SRF_SelIdentical, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
@@ -247,6 +248,8 @@ void TGM2MainFm::ConnectCommands() {
     connect(button, &QPushButton::clicked, this, replace);
     connect(item, &QAction::triggered, this, replace);
   }
+  for (QPushButton* apply : {ACF_ApplyButton, ACF_ApplyButtonPreview})
+    connect(apply, &QPushButton::clicked, this, [this] { ApplySequence([this] { RunAlongCurveFromPage(); }); });
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
@@ -449,6 +452,13 @@ void TGM2MainFm::ApplySequence(const std::function<void()>& RunTool) {
   }
   RunTool();
   if (PreviewOn) ShowPreviewWindow();
+}
+
+void TGM2MainFm::RunAlongCurveFromPage() {
+  RunAlongCurve(ACF_FirstP->isChecked(), ACF_EndP->isChecked(), ACF_Sharp->isChecked(), ACF_dx->Value(),
+                ACF_gap->Value(), ACF_dy->Value(), ACF_StoneOnLine->isChecked(), ACF_ContourDirection->currentIndex(),
+                static_cast<int32_t>(std::trunc(ACF_ContourSteps->Value())), ACF_ContourCorner->currentIndex(),
+                ACF_OrderInside->isChecked());
 }
 
 void TGM2MainFm::RefreshAfterCatalogEditor() {

@@ -268,6 +268,8 @@ class TGM2MainFm : public TMivoForm {
   void UnitsChange();
   // The Apply sequence of the tool pages around one tool run.
   void ApplySequence(const std::function<void()>& RunTool);
+  // The tools with the values of their pages.
+  void RunAlongCurveFromPage();
   // Position of the selected fill page among the visible ones.
   int VisibleFillPage() const;
   // Remembers the filter positions, refills filters and swatches, restores the positions, selects the

@@ -1,4 +1,5 @@
 // The main and preview windows' commands that reach the simulated document.
+#include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
@@ -121,6 +122,42 @@ TEST_F(DocumentCommandsTest, TheEditButtonsReachTheirCommands) {
   doc->Close();
   fm.EDF_ConnectStones->click();
   EXPECT_EQ(dialogs.Messages().back(), "Create document!");
+}
+
+}  // namespace
+
+namespace {
+
+using hostsim::CornerPoint;
+
+// The road of a layout: the along-curve page on the selected path, the preview, the document.
+TEST_F(DocumentCommandsTest, AnAlongCurveLayoutGoesThroughThePreviewIntoTheDocument) {
+  TGM2MainFm& fm = Open();
+  auto path = doc->CurrentLayer()->AddPath(
+      {CornerPoint(0, 0), CornerPoint(144, 0), CornerPoint(144, 72), CornerPoint(0, 72)}, true);
+  path->selected = true;
+  fm.ACF_StoneOnLine->setChecked(true);
+  fm.SelectStoneRow(0);
+  fm.ACF_ApplyButtonPreview->click();
+
+  ASSERT_EQ(PreviewList.Count, 1);
+  EXPECT_EQ(PreviewList.List[0].Caption, "AlongCurve");
+  ASSERT_TRUE(PreviewWindowOpen);
+  const int stones = PreviewFm->PList->topLevelItem(0)->text(1).toInt();
+  EXPECT_GT(stones, 20);  // a 76 x 25 mm rectangle, stones 2 mm apart
+  const int32_t id = std::stoi(fm.FListRows()[0].SubItem2);
+  SaveGrab(*PreviewFm, "preview-along-curve");
+
+  PreviewFm->Button1->click();
+  const std::vector<std::string> names = StoneNames(*doc);
+  ASSERT_EQ(static_cast<int>(names.size()), stones + 1);
+  for (size_t i = 1; i < names.size(); ++i) EXPECT_EQ(names[i], StoneObjectName(id, 3));
+
+  // The other button of the page runs the same; without a stone chosen nothing runs.
+  fm.FList->clearSelection();
+  fm.ACF_ApplyButton->click();
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Select stone!"});
+  EXPECT_EQ(PreviewList.Count, 1);
 }
 
 }  // namespace
