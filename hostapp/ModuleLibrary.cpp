@@ -34,9 +34,9 @@ bool ModuleLibrary::Load(const std::string& path) {
   return true;
 }
 
-int32_t ModuleLibrary::Call(int32_t command, int32_t param) {
+void ModuleLibrary::Call(int32_t command, int32_t param) {
   if (!export_) throw std::logic_error(error_.empty() ? "the module library is not loaded" : error_);
-  return export_(command, param);
+  export_(command, param);
 }
 
 void ModuleLibrary::Unload(const QWidget* keep) {

@@ -19,7 +19,7 @@ inline constexpr int32_t kCommandAboutBox = 50;
 
 class ModuleLibrary {
  public:
-  using Export = int32_t (*)(int32_t command, int32_t param);
+  using Export = void (*)(int32_t command, int32_t param);
 
   ModuleLibrary() = default;
   ~ModuleLibrary() { Unload(); }
@@ -34,7 +34,7 @@ class ModuleLibrary {
   const std::string& Path() const { return path_; }
 
   // Calls the export; whatever it throws reaches the caller. Throws std::logic_error when not loaded.
-  int32_t Call(int32_t command, int32_t param = 0);
+  void Call(int32_t command, int32_t param = 0);
 
   // Closes every window the module left open (all parentless windows but `keep`), so that they save
   // their settings, frees them while their code is still mapped, and then unloads the library.

@@ -48,14 +48,10 @@ void PlaceStone() {
 #define FAKE_EXPORT_NAME Mivo_Glimra
 #endif
 
-extern "C" __attribute__((visibility("default"))) int32_t FAKE_EXPORT_NAME(int32_t command, int32_t) {
-  switch (command) {
-    case 19:
-      PlaceStone();
-      if (!window) window = new FakeMainFm;
-      window->show();
-      return 0;
-    case 99: throw std::runtime_error("fake failure");
-    default: return 0;
-  }
+extern "C" __attribute__((visibility("default"))) void FAKE_EXPORT_NAME(int32_t command, int32_t) {
+  if (command == 99) throw std::runtime_error("fake failure");
+  if (command != 19) return;
+  PlaceStone();
+  if (!window) window = new FakeMainFm;
+  window->show();
 }
