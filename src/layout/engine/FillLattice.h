@@ -20,8 +20,8 @@
 // More nodes than this in one lattice are refused: the walk would run for hours and its stones would
 // not fit in memory.
 inline constexpr double kMaxLatticeNodes = 10'000'000;
-// A step at or below this (stone plus gap, in millimetres) is refused: it would put the lattice's
-// nodes on the flattening's own 0.0001 mm raster and the walk would never end on large boxes.
+// A step at or below this (stone plus gap, in millimetres) is refused: no stone is that small, and a
+// step of zero or less would never end the walk.
 inline constexpr double kMinLatticeStep = 0.01;
 
 struct TFillLattice {
@@ -54,7 +54,7 @@ void WalkShapeLattice(const TFillLattice& Lattice, const TOneShapeData& Shape,
 // a look-up costs a step through them.
 class TShapeRowIndex {
  public:
-  // Rows: the y values of the rows, in increasing order. The shape and the rows must outlive the
+  // Rows: the y values of the rows, in increasing order (equal values allowed). The shape and the rows must outlive the
   // index and stay unchanged.
   TShapeRowIndex(const TOneShapeData& Shape, std::span<const double> Rows);
 
