@@ -97,23 +97,20 @@ void RunMethod(benchmark::State& state, Method method) {
 }
 
 // 2 mm stones with 0.5 mm gaps; no clearance, so the outline is walked as collected.
-void BM_FillGrid(benchmark::State& state, Points (*outline)()) {
+void GridFill(benchmark::State& state, Points (*outline)(), void (*method)()) {
   ChooseSampleStone(2.0);
   CollectPolygon(outline());
   FillParameters = TFillParameters{};
   FillParameters.FL1F_dx = FillParameters.FL1F_dy = 0.5;
-  RunMethod(state, FillGrid);
+  FillParameters.FL2F_dx = FillParameters.FL2F_dy = 0.5;
+  RunMethod(state, method);
 }
+
+void BM_FillGrid(benchmark::State& state, Points (*outline)()) { GridFill(state, outline, FillGrid); }
 BENCHMARK_CAPTURE(BM_FillGrid, square, Square)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGrid, wavy, Wavy)->Unit(benchmark::kMillisecond);
 
-void BM_FillGridShift(benchmark::State& state, Points (*outline)()) {
-  ChooseSampleStone(2.0);
-  CollectPolygon(outline());
-  FillParameters = TFillParameters{};
-  FillParameters.FL2F_dx = FillParameters.FL2F_dy = 0.5;
-  RunMethod(state, FillGridShift);
-}
+void BM_FillGridShift(benchmark::State& state, Points (*outline)()) { GridFill(state, outline, FillGridShift); }
 BENCHMARK_CAPTURE(BM_FillGridShift, square, Square)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGridShift, wavy, Wavy)->Unit(benchmark::kMillisecond);
 

@@ -29,8 +29,8 @@ TEST_F(IslandFill, RingsStepInwardByGapPlusStoneUntilTheShapeIsUsedUp) {
     double gap;
     std::vector<double> rings;
   };
-  // 40 x 40 mm, a 2 mm stone, 0.5 mm between rings: the rings stop before the centre at 20 mm.
-  const Case cases[] = {{1, {1, 3.5, 6, 8.5, 11, 13.5, 16, 18.5}}, {0, {0, 2.5, 5, 7.5, 10, 12.5, 15, 17.5}}};
+  // 41 x 41 mm, a 2 mm stone, 0.5 mm between rings: the rings stop before the centre at 20.5 mm.
+  const Case cases[] = {{1, {1, 3.5, 6, 8.5, 11, 13.5, 16, 18.5}}, {0, {0, 2.5, 5, 7.5, 10, 12.5, 15, 17.5, 20}}};
   Choose({SS6});
   FillParameters.FL3F_dx = 1;
   FillParameters.FL3F_dy = 0.5;
@@ -39,7 +39,7 @@ TEST_F(IslandFill, RingsStepInwardByGapPlusStoneUntilTheShapeIsUsedUp) {
     ClearPreviewList();
     ClearListOfStonesToDraw();
     FillParameters.FL3F_Gap = c.gap;
-    Collect({Square(0, 0, 40, 40)});
+    Collect({Square(0, 0, 41, 41)});
     const TOneShapeData outline = CollectedShapes.Shape[0];
     FillIsland();
     const TListOfStonesToDraw& list = Entry("Fill Island");
@@ -48,7 +48,7 @@ TEST_F(IslandFill, RingsStepInwardByGapPlusStoneUntilTheShapeIsUsedUp) {
       const TAllStonesToDraw& g = list.StonesItem[k];
       ASSERT_GT(g.count, 0) << "ring " << k;
       for (const TOneStoneToDraw& s : g.Stone)
-        EXPECT_NEAR(SignedDistanceInSquare(0, 0, 40, 40, s.x, s.y), c.rings[k], 2e-3) << "ring " << k;
+        EXPECT_NEAR(SignedDistanceInSquare(0, 0, 41, 41, s.x, s.y), c.rings[k], 2e-3) << "ring " << k;
       // Only the second ring draws the shape's outline.
       if (k == 1)
         EXPECT_TRUE(SameNodes(g.Path, outline));

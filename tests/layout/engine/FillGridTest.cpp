@@ -47,7 +47,9 @@ class GridFill : public FillTest, public testing::WithParamInterface<GridMethod>
 TEST_P(GridFill, StonesSitOnWholeStepsAndKeepTheClearanceFromTheOutline) {
   Choose({SS6});  // r = 1
   Set(2, 2, 2);   // step 4; clearance 2 + r = 3
-  const TOneShapeData collected = Shape({Polygon({{1, -7}, {43, -3}, {57, 21}, {30, 44}, {-6, 30}})});
+  // An L with a hole in its corner: the clearance holds from the hole as well.
+  const TOneShapeData collected = Shape({Polygon({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}}),
+                                         Polygon({{10, 10}, {18, 10}, {18, 18}, {10, 18}})});
   Collect({collected});
   const TOneShapeData outline = CollectedShapes.Shape[0];
   const TListOfStonesToDraw& list = Run();
