@@ -1,6 +1,7 @@
 #include "AIText.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -118,6 +119,13 @@ class Writer {
 
 }  // namespace
 
+// The whole-number bounding box of the header; values no reader could use are clamped.
+std::string BoxNumber(double v) {
+  constexpr double kLimit = 1e15;
+  if (!std::isfinite(v)) return "0";
+  return std::to_string(static_cast<long long>(std::clamp(v, -kLimit, kLimit)));
+}
+
 std::string WriteAIText(const Document& doc, int compatibility) {
   Writer w;
   BoxBuilder box;
@@ -125,9 +133,8 @@ std::string WriteAIText(const Document& doc, int compatibility) {
   const Rect b = box.has ? box.box : Rect{};
   w.Line("%!PS-Adobe-3.0");
   w.Line("%%Creator: Mivo host simulator");
-  w.Line("%%BoundingBox: " + std::to_string(static_cast<long>(std::floor(b.left))) + " " +
-         std::to_string(static_cast<long>(std::floor(b.bottom))) + " " +
-         std::to_string(static_cast<long>(std::ceil(b.right))) + " " + std::to_string(static_cast<long>(std::ceil(b.top))));
+  w.Line("%%BoundingBox: " + BoxNumber(std::floor(b.left)) + " " + BoxNumber(std::floor(b.bottom)) + " " +
+         BoxNumber(std::ceil(b.right)) + " " + BoxNumber(std::ceil(b.top)));
   w.Line("%HS_Compatibility " + std::to_string(compatibility));
   if (!doc.pageAreas.empty()) {
     const Rect& p = doc.pageAreas[0];

@@ -38,8 +38,9 @@ for f in build/fuzz/fuzz/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "--- $name (${fuzz_seconds}s)"
-  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>"$work.log" \
-    || { tail -n 60 "$work.log"; echo "fuzz target $name failed" >&2; exit 1; }
+  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 -seed=1 -artifact_prefix="build/fuzz/" \
+      "$work" 2>"$work.log" \
+    || { tail -n 60 "$work.log"; echo "fuzz target $name failed (input kept in build/fuzz/)" >&2; exit 1; }
   tail -n 1 "$work.log"
   rm -rf "$work" "$work.log"
 done
