@@ -1,0 +1,136 @@
+#include "GM2ModuleEntry.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "AIFileReader.h"
+#include "Events.h"
+#include "GM2FEditForm.h"
+#include "GM2LibClass.h"
+#include "GM2LibVars.h"
+#include "GM2MainForm.h"
+#include "GM2PreviewForm.h"
+#include "GM2StoneObject.h"
+#include "GM2Vars.h"
+#include "IllustratorTLB.h"
+#include "MivoConfig.h"
+#include "MivoDialogs.h"
+#include "Paths.h"
+#include "Random.h"
+#include "ShapeGeometry.h"
+#include "TranslateForm.h"
+
+namespace {
+
+constexpr int32_t kOpenMainWindow = 19;
+constexpr int32_t kFirstAboutCommand = 50;
+constexpr int32_t kLastAboutCommand = 54;
+constexpr char kIniFolder[] = "c:\\Mivo\\ini";
+constexpr char kTempFolder[] = "c:\\Mivo\\temp";
+constexpr char kMivoFolder[] = "c:\\Mivo";
+
+// One folder level; a failure is of no consequence here (later writes report their own).
+void CreateFolderLevel(const char* path) {
+  if (plat::DirectoryExists(path)) return;
+  std::error_code ec;
+  std::filesystem::create_directory(plat::MapPath(path), ec);
+}
+
+std::string FailureText(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "The main window could not be opened.";
+  }
+}
+
+}  // namespace
+
+void BuildMainWindow(TGM2MainFm& fm) {
+  TranslateFormTexts(&fm);
+  fm.ApplyLayout();
+  fm.FillFilterCombos();
+  fm.BuildColorSwatches();
+  LoadFavorites();
+  fm.BuildFavoriteRows();
+  fm.FSeriesChange();
+  fm.LoadPanels();
+  // Again, so that the restored filter positions choose the rows.
+  fm.FSeriesChange();
+  fm.StoneOnLineClick();
+  fm.FillWithShapeLayout();
+  fm.DialogFolder = QString::fromStdString(plat::MapPath(kMivoFolder));
+  fm.RestoreStoneRow();
+  if (!fm.HasSavedPosition) fm.CentreOnScreen();
+}
+
+void ShowMainWindow() {
+  CreateFolderLevel(kIniFolder);
+  CreateFolderLevel(kTempFolder);
+  if (!plat::FileExists(LibraryDllPath)) {
+    DlgShowMessage(std::string(kCatalogErrorText));
+    return;
+  }
+  OpenMainWindow(BuildMainWindow);
+}
+
+void OpenMainWindow(const std::function<void(TGM2MainFm&)>& Build) {
+  if (MainWindowOpen) {
+    if (MainFm) MainFm->move(0, 0);
+    return;
+  }
+  MainWindowExpanded = true;
+  MainWindowOpen = true;
+  TGM2MainFm* fm = nullptr;
+  try {
+    fm = new TGM2MainFm;
+    MainFm = fm;
+    Build(*fm);
+  } catch (...) {
+    // A window that could not be built is freed and the flag cleared, so the next command 19 can
+    // open one.
+    MainWindowOpen = false;
+    delete fm;
+    DlgShowMessage(FailureText(std::current_exception()));
+    return;
+  }
+  fm->show();
+  plat::ProcessMessages();
+}
+
+void GlimraCommand(int32_t Command, int32_t Param) {
+  (void)Param;
+  try {
+    if (Command == kOpenMainWindow) ShowMainWindow();
+    else if (Command >= kFirstAboutCommand && Command <= kLastAboutCommand) ShowConfigBox();
+  } catch (...) {
+  }
+}
+
+void GlimraStartup() {
+  InitMessageTables();
+  InitHostConnection();
+  InitStonesLib();
+  InitGM2Vars();
+  InitStoneObjects();
+  InitGM2FEditForm();
+  InitGM2PreviewForm();
+  InitGM2MainForm();
+  plat::Randomize();
+}
+
+void GlimraCleanup() {
+  DoneGM2MainForm();
+  DoneGM2PreviewForm();
+  DoneGM2FEditForm();
+  DoneStoneObjects();
+  DoneGM2Vars();
+  ReleaseStonesLib();
+  ReleaseAIReader();
+  ReleaseShapeData();
+  DoneHostConnection();
+  ReleaseMessageTables();
+}

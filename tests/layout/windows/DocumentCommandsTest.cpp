@@ -1,0 +1,163 @@
+// The main and preview windows' commands that reach the simulated document.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "GM2StoneObject.h"
+#include "ShapeGeometry.h"
+#include "WindowsFixture.h"
+
+using namespace windows_test;
+
+namespace {
+
+using DocumentCommandsTest = HostWindowsTest;
+
+std::vector<std::string> StoneNames(const hostsim::Document& doc) {
+  std::vector<std::string> names;
+  for (const hostsim::PageItemRef& item : doc.AllItems()) names.push_back(item->name);
+  return names;
+}
+
+TOneStoneToDraw Stone(int32_t id, double x, double y, bool enable = true) {
+  TOneStoneToDraw s;
+  s.ID = id;
+  s.x = x;
+  s.y = y;
+  s.R = StonesLib->GetSizeByStoneID(id).D / 2;
+  s.Color = StonesLib->GetColorByStoneID(id).Color;
+  s.UseColor = s.UseSize = true;
+  s.Enable = enable;
+  return s;
+}
+
+void AddEntry(const std::string& caption, std::vector<TOneStoneToDraw> stones) {
+  TAllStonesToDraw group;
+  group.Stone = std::move(stones);
+  group.count = static_cast<int32_t>(group.Stone.size());
+  TListOfStonesToDraw list;
+  list.StonesItem.push_back(group);
+  list.count = 1;
+  AppendPreviewEntry(list, caption);
+}
+
+TEST_F(DocumentCommandsTest, CreateStonesMakesTheTickedEntriesOnceAndUnticksThem) {
+  const int32_t a = StoneOf(1, 1), b = StoneOf(7, 2);
+  AddEntry("Fill Grid", {Stone(a, 10, 10), Stone(a, 20, 10), Stone(a, 30, 10, false)});
+  AddEntry("AlongCurve", {Stone(b, 50, 50)});
+  ShowPreviewWindow();
+  TGM2PreviewFm& fm = *PreviewFm;
+  fm.PList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  fm.Button1->click();
+
+  EXPECT_EQ(StoneNames(*doc), (std::vector<std::string>{StoneObjectName(a, 3), StoneObjectName(a, 3)}));
+  EXPECT_FALSE(PreviewWindowOpen);
+  ASSERT_EQ(PreviewList.Count, 2);  // nothing of the layouts is lost
+  EXPECT_FALSE(PreviewList.List[0].Enabled);
+  EXPECT_FALSE(PreviewList.List[1].Enabled);
+  EXPECT_FALSE(PreviewOn);
+
+  // Creating again makes nothing twice; ticking the other entry makes only that one.
+  ShowPreviewWindow();
+  PreviewFm->PList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  PreviewFm->Button1->click();
+  EXPECT_EQ(StoneNames(*doc).size(), 3u);
+  EXPECT_EQ(StoneNames(*doc).back(), StoneObjectName(b, 3));
+  EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(DocumentCommandsTest, WithoutADocumentCreateStonesKeepsTheWindowAndTheTicks) {
+  AddEntry("Fill Grid", {Stone(StoneOf(1, 1), 10, 10)});
+  doc->Close();
+  ShowPreviewWindow();
+  PreviewFm->Button1->click();
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Create document!"});
+  EXPECT_TRUE(PreviewWindowOpen);
+  EXPECT_TRUE(PreviewList.List[0].Enabled);
+}
+
+TEST_F(DocumentCommandsTest, ADoubleClickPlacesOneChosenStoneInTheMiddleOfTheView) {
+  TGM2MainFm& fm = Open();
+  doc->viewCentre = {100, 200};
+  fm.SelectStoneRow(2);
+  const int32_t id = std::stoi(fm.FListRows()[2].SubItem2);
+  emit fm.FList->doubleClicked(fm.FListModel->index(2, 0));
+  ASSERT_EQ(StoneNames(*doc), std::vector<std::string>{StoneObjectName(id, 3)});
+  const hostsim::Rect box = doc->AllItems()[0]->Bounds();
+  EXPECT_NEAR((box.left + box.right) / 2, 100, 1e-6);
+  EXPECT_NEAR((box.top + box.bottom) / 2, 200, 1e-6);
+
+  fm.FList->selectAll();  // several stones chosen: nothing placed, nothing said
+  emit fm.FList->doubleClicked(fm.FListModel->index(2, 0));
+  EXPECT_EQ(StoneNames(*doc).size(), 1u);
+  EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(DocumentCommandsTest, TheEditButtonsReachTheirCommands) {
+  TGM2MainFm& fm = Open();
+  struct Case {
+    QPushButton* button;
+    bool stoneChosen;
+    const char* message;
+  } cases[] = {
+      {fm.EDF_ReplaceStones, false, "Select stone!"}, {fm.EDF_ReplaceColor, false, "Select stone!"},
+      {fm.EDF_ReplaceSize, false, "Select stone!"},   {fm.EDF_ConnectStones, false, "Select stone!"},
+      {fm.EDF_ReplaceStones, true, "Select objects!"}, {fm.EDF_ReplaceColor, true, "Select objects!"},
+      {fm.EDF_ReplaceSize, true, "Select objects!"},   {fm.EDF_SetCircles, false, "Select objects!"},
+      {fm.EDF_SetStones, true, "Select objects!"},
+  };
+  for (const Case& c : cases) {
+    if (c.stoneChosen) fm.SelectStoneRow(0);
+    else fm.FList->clearSelection();
+    const size_t before = dialogs.Messages().size();
+    c.button->click();
+    ASSERT_EQ(dialogs.Messages().size(), before + 1) << c.button->objectName().toStdString();
+    EXPECT_EQ(dialogs.Messages().back(), c.message) << c.button->objectName().toStdString();
+  }
+  fm.SelectStoneRow(0);
+  fm.FListApplyColor->trigger();
+  EXPECT_EQ(dialogs.Messages().back(), "Select objects!");
+  doc->Close();
+  fm.EDF_ConnectStones->click();
+  EXPECT_EQ(dialogs.Messages().back(), "Create document!");
+}
+
+}  // namespace
+
+namespace {
+
+using hostsim::CornerPoint;
+
+// The road of a layout: the along-curve page on the selected path, the preview, the document.
+TEST_F(DocumentCommandsTest, AnAlongCurveLayoutGoesThroughThePreviewIntoTheDocument) {
+  TGM2MainFm& fm = Open();
+  auto path = doc->CurrentLayer()->AddPath(
+      {CornerPoint(0, 0), CornerPoint(144, 0), CornerPoint(144, 72), CornerPoint(0, 72)}, true);
+  path->selected = true;
+  fm.ACF_StoneOnLine->setChecked(true);
+  fm.SelectStoneRow(0);
+  fm.ACF_ApplyButtonPreview->click();
+
+  ASSERT_EQ(PreviewList.Count, 1);
+  EXPECT_EQ(PreviewList.List[0].Caption, "AlongCurve");
+  ASSERT_TRUE(PreviewWindowOpen);
+  const int stones = PreviewFm->PList->topLevelItem(0)->text(1).toInt();
+  EXPECT_GT(stones, 20);  // a 76 x 25 mm rectangle, stones 2 mm apart
+  const int32_t id = std::stoi(fm.FListRows()[0].SubItem2);
+  SaveGrab(*PreviewFm, "preview-along-curve");
+
+  PreviewFm->Button1->click();
+  const std::vector<std::string> names = StoneNames(*doc);
+  ASSERT_EQ(static_cast<int>(names.size()), stones + 1);
+  for (size_t i = 1; i < names.size(); ++i) EXPECT_EQ(names[i], StoneObjectName(id, 3));
+
+  // The other button of the page runs the same; without a stone chosen nothing runs.
+  fm.FList->clearSelection();
+  fm.ACF_ApplyButton->click();
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Select stone!"});
+  EXPECT_EQ(PreviewList.Count, 1);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The module as the host loads it: the shared library, its one export, its start-up at load and its
+// clean-up at unload. The library has its own copy of everything, so this test only looks at what the
+// host can see: the export, the windows and the files.
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "FileUtil.h"
+#include "WindowsFixture.h"
+
+namespace {
+
+using EntryTest = testing_support::InstallRootTest;
+
+std::vector<QWidget*> MainWindows() {
+  std::vector<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "GM2MainFm" && w->isVisible()) found.push_back(w);
+  return found;
+}
+
+TEST_F(EntryTest, TheLibraryExportsOnlyItsEntryAndOpensTheMainWindow) {
+  std::string bytes;
+  ASSERT_TRUE(plat::ReadWholeFile(MIVO_SAMPLE_GM_DLL, bytes));
+  root.WriteFile("lib/GM.dll", bytes);
+
+  void* lib = dlopen(MIVO_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using Entry = void (*)(int32_t, int32_t);
+  auto entry = reinterpret_cast<Entry>(dlsym(lib, "Mivo_Glimra"));
+  ASSERT_NE(entry, nullptr);
+  for (const char* hidden : {"_Z13GlimraCommandii", "_Z14ShowMainWindowv", "_Z17InitMessageTablesv", "StonesLib"})
+    EXPECT_EQ(dlsym(lib, hidden), nullptr) << hidden;
+
+  entry(0, 0);
+  EXPECT_TRUE(MainWindows().empty());
+  entry(19, 0);
+  ASSERT_EQ(MainWindows().size(), 1u);
+  QWidget* window = MainWindows()[0];
+  EXPECT_EQ(window->windowTitle(), "Glimra for Adobe Illustrator");
+  entry(19, 0);
+  ASSERT_EQ(MainWindows().size(), 1u);
+  EXPECT_EQ(window->pos(), QPoint(0, 0));
+
+  // Closing saves the settings; the next command opens a new window.
+  window->close();
+  windows_test::FlushDeletes();
+  EXPECT_TRUE(MainWindows().empty());
+  EXPECT_FALSE(root.ReadFile("ini/Glimra/Conf.ini").empty());
+  entry(19, 0);
+  ASSERT_EQ(MainWindows().size(), 1u);
+
+  // Unloading cleans up: the window goes with the library.
+  EXPECT_EQ(dlclose(lib), 0);
+  EXPECT_TRUE(MainWindows().empty());
+}
+
+// A host that ends without unloading the module: the clean-up runs before the module's globals go.
+TEST_F(EntryTest, AProcessEndingWithTheLibraryLoadedEndsCleanly) {
+  std::string bytes;
+  ASSERT_TRUE(plat::ReadWholeFile(MIVO_SAMPLE_GM_DLL, bytes));
+  root.WriteFile("lib/GM.dll", bytes);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        void* lib = dlopen(MIVO_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) std::_Exit(3);
+        reinterpret_cast<void (*)(int32_t, int32_t)>(dlsym(lib, "Mivo_Glimra"))(19, 0);
+        std::exit(MainWindows().size() == 1 ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
