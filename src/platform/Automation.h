@@ -42,7 +42,7 @@ struct DispId {
 
 inline constexpr DispId kDefaultMember{0};
 
-// "aiAD" -> DispId. The literal "aiAD"_id is checked at compile time.
+// "aiAD" -> DispId.
 constexpr DispId FourCC(std::string_view code) {
   if (code.size() != 4) throw std::invalid_argument("a dispatch code has four characters");
   uint32_t v = 0;
@@ -54,7 +54,9 @@ constexpr DispId FourCC(std::string_view code) {
 std::string FourCCText(DispId id);
 
 namespace literals {
-consteval DispId operator""_id(const char* s, std::size_t n) { return FourCC(std::string_view(s, n)); }
+// constexpr, not consteval: clang 14 miscompiles consteval calls in expressions that hold
+// temporaries. A code of the wrong length throws the first time the line runs.
+constexpr DispId operator""_id(const char* s, std::size_t n) { return FourCC(std::string_view(s, n)); }
 }  // namespace literals
 
 // A member named by identifier or by name. Names compare without regard to ASCII case.
