@@ -6,10 +6,6 @@
 
 namespace {
 
-// The crossing rule counts a vertex level with the test point as lying this far above it
-// (ShapeGeometry's CountCrossings); the row index must nudge by the same amount.
-constexpr double kCrossingNudge = 0.0001;
-
 // Coordinates start, start + step, ... by repeated addition while below end; at most cap of them.
 std::vector<double> LatticeLine(double start, double step, double end, size_t cap) {
   std::vector<double> line;
@@ -44,17 +40,9 @@ bool CountsForInside(const TSbpData& sbp) {
 // with the threshold beyond which (or from which, when inclusive) a test point's x counts it. The
 // rule counts the edge when max(x) < Px, or when min(x) <= Px <= max(x) and its x at Py is below Px.
 bool EdgeThreshold(const TNodeData& a, const TNodeData& b, double Py, double& t, bool& inclusive) {
+  double Yq, Yq1;
+  if (!CrossingEdgeSpans(a, b, Py, Yq, Yq1)) return false;
   const double Xq = a.X, Xq1 = b.X;
-  double Yq = a.Y, Yq1 = b.Y;
-  if (Py == std::max(Yq, Yq1)) {
-    if (Yq <= Yq1) Yq1 += kCrossingNudge;
-    else Yq += kCrossingNudge;
-  }
-  if (Py == std::min(Yq, Yq1)) {
-    if (Yq >= Yq1) Yq1 += kCrossingNudge;
-    else Yq += kCrossingNudge;
-  }
-  if (!(std::min(Yq, Yq1) < Py && Py < std::max(Yq, Yq1))) return false;
   const double lo = std::min(Xq, Xq1), hi = std::max(Xq, Xq1);
   const double xi = (Xq * Yq1 - Xq1 * Yq + (Xq1 - Xq) * Py) / (Yq1 - Yq);
   if (xi < lo) {
