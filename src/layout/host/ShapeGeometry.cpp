@@ -192,20 +192,26 @@ void ReleaseShapeData() {
   FlattenPointCount = 0;
 }
 
+bool CrossingEdgeSpans(const TNodeData& a, const TNodeData& b, double Py, double& Yq, double& Yq1) {
+  Yq = a.Y;
+  Yq1 = b.Y;
+  if (Py == std::max(Yq, Yq1)) {
+    if (Yq <= Yq1) Yq1 += kCrossingNudge;
+    else Yq += kCrossingNudge;
+  }
+  if (Py == std::min(Yq, Yq1)) {
+    if (Yq >= Yq1) Yq1 += kCrossingNudge;
+    else Yq += kCrossingNudge;
+  }
+  return std::min(Yq, Yq1) < Py && Py < std::max(Yq, Yq1);
+}
+
 int32_t CountCrossings(const TNodeDataArr& nodes, int32_t nodeCount, double Px, double Py) {
   int32_t count = 0;
   for (int32_t q = 0; q + 1 < nodeCount; ++q) {
+    double Yq, Yq1;
+    if (!CrossingEdgeSpans(nodes[q], nodes[q + 1], Py, Yq, Yq1)) continue;
     const double Xq = nodes[q].X, Xq1 = nodes[q + 1].X;
-    double Yq = nodes[q].Y, Yq1 = nodes[q + 1].Y;
-    if (Py == std::max(Yq, Yq1)) {
-      if (Yq <= Yq1) Yq1 += kCrossingNudge;
-      else Yq += kCrossingNudge;
-    }
-    if (Py == std::min(Yq, Yq1)) {
-      if (Yq >= Yq1) Yq1 += kCrossingNudge;
-      else Yq += kCrossingNudge;
-    }
-    if (!(std::min(Yq, Yq1) < Py && Py < std::max(Yq, Yq1))) continue;
     if (std::max(Xq, Xq1) < Px) {
       ++count;
     } else if (std::min(Xq, Xq1) <= Px && Px <= std::max(Xq, Xq1)) {

@@ -174,6 +174,10 @@ void NearestPointOnSbp(const TSbpData& sbp, TNearestPointData& R, double X, doub
 // Number of edges of the polyline that a ray from P toward decreasing x crosses; a vertex level with
 // P counts as lying 0.0001 above it.
 int32_t CountCrossings(const TNodeDataArr& nodes, int32_t nodeCount, double Px, double Py);
+// The rule's test of one edge a -> b at height Py: Yq and Yq1 get the ends' heights with a vertex
+// level with Py nudged up, and the result says whether the edge then spans Py strictly (only such
+// an edge can count). Every user of the crossing rule goes through here.
+bool CrossingEdgeSpans(const TNodeData& a, const TNodeData& b, double Py, double& Yq, double& Yq1);
 
 // --- the shared vector routines --------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "GM2MainForm.h"
 
+#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 
 #include "DesignedControls.h"
 #include "GM2FEditForm.h"
+#include "GM2FFillForm.h"
 #include "GM2FLineForm.h"
 #include "GM2LibVars.h"
 #include "GM2MainPictures.h"
@@ -199,7 +201,7 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, FLF_ApplyButton, FLF_ApplyButtonPreview, FL6F_SetMasterShape, BMF_StartMaster,
+          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
           MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
           SRF_SelIdentical, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
@@ -250,6 +252,9 @@ void TGM2MainFm::ConnectCommands() {
   }
   for (QPushButton* apply : {ACF_ApplyButton, ACF_ApplyButtonPreview})
     connect(apply, &QPushButton::clicked, this, [this] { ApplySequence([this] { RunAlongCurveFromPage(); }); });
+  for (QPushButton* apply : {FLF_ApplyButton, FLF_ApplyButtonPreview})
+    connect(apply, &QPushButton::clicked, this, [this] { ApplySequence([this] { RunFillFromPage(); }); });
+  connect(FL6F_SetMasterShape, &QPushButton::clicked, this, [] { SetFillMasterShape(); });
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
@@ -459,6 +464,16 @@ void TGM2MainFm::RunAlongCurveFromPage() {
                 ACF_gap->Value(), ACF_dy->Value(), ACF_StoneOnLine->isChecked(), ACF_ContourDirection->currentIndex(),
                 static_cast<int32_t>(std::trunc(ACF_ContourSteps->Value())), ACF_ContourCorner->currentIndex(),
                 ACF_OrderInside->isChecked());
+}
+
+void TGM2MainFm::RunFillFromPage() {
+  RunFill(VisibleFillPage(), FL1F_Gap->Value(), FL1F_dx->Value(), FL1F_dy->Value(), FL1F_Angle->Value(),
+          FL1F_AutoMatch->isChecked(), FL2F_Gap->Value(), FL2F_dx->Value(), FL2F_dy->Value(), FL2F_Angle->isChecked(),
+          FL3F_Gap->Value(), FL3F_dx->Value(), FL3F_dy->Value(), FL3F_ContourCorners->currentIndex(), FL4F_dx->Value(),
+          FL4F_WithFill->isChecked(), FL5F_dx->Value(), FL5F_Style1->isChecked(), FL5F_Style2->isChecked(),
+          FL5F_ContourSteps->Value(), FL5F_Sharp->isChecked(), FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(),
+          FL6F_Method->currentIndex(), FL6F_MethodParameter->Value(), FL6F_Sharp->isChecked(),
+          FL6F_CenterOnRotation->isChecked(), FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
 }
 
 void TGM2MainFm::RefreshAfterCatalogEditor() {

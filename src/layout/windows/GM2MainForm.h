@@ -270,6 +270,7 @@ class TGM2MainFm : public TMivoForm {
   void ApplySequence(const std::function<void()>& RunTool);
   // The tools with the values of their pages.
   void RunAlongCurveFromPage();
+  void RunFillFromPage();
   // Position of the selected fill page among the visible ones.
   int VisibleFillPage() const;
   // Remembers the filter positions, refills filters and swatches, restores the positions, selects the

@@ -7,6 +7,7 @@
 #include "AIFileReader.h"
 #include "Events.h"
 #include "GM2FEditForm.h"
+#include "GM2FFillForm.h"
 #include "GM2LibClass.h"
 #include "GM2LibVars.h"
 #include "GM2MainForm.h"
@@ -117,6 +118,7 @@ void GlimraStartup() {
   InitGM2Vars();
   InitStoneObjects();
   InitGM2FEditForm();
+  InitGM2FFillForm();
   InitGM2PreviewForm();
   InitGM2MainForm();
   plat::Randomize();
@@ -125,6 +127,7 @@ void GlimraStartup() {
 void GlimraCleanup() {
   DoneGM2MainForm();
   DoneGM2PreviewForm();
+  DoneGM2FFillForm();
   DoneGM2FEditForm();
   DoneStoneObjects();
   DoneGM2Vars();

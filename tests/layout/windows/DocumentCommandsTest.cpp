@@ -160,4 +160,33 @@ TEST_F(DocumentCommandsTest, AnAlongCurveLayoutGoesThroughThePreviewIntoTheDocum
   EXPECT_EQ(PreviewList.Count, 1);
 }
 
+// A grid fill from the fill page: the stones of the preview entry become stone objects inside the shape.
+TEST_F(DocumentCommandsTest, AGridFillGoesThroughThePreviewIntoTheDocument) {
+  TGM2MainFm& fm = Open();
+  auto path = doc->CurrentLayer()->AddPath(
+      {CornerPoint(0, 0), CornerPoint(144, 0), CornerPoint(144, 72), CornerPoint(0, 72)}, true);
+  path->selected = true;
+  fm.FLF_PageControl->setCurrentIndex(0);
+  fm.SelectStoneRow(0);
+  fm.FLF_ApplyButtonPreview->click();
+
+  ASSERT_EQ(PreviewList.Count, 1);
+  EXPECT_EQ(PreviewList.List[0].Caption, "Fill Grid");
+  ASSERT_TRUE(PreviewWindowOpen);
+  const int stones = PreviewFm->PList->topLevelItem(0)->text(1).toInt();
+  EXPECT_GT(stones, 100);  // a 50 x 25 mm rectangle of 2 mm stones
+  PreviewFm->Button1->click();
+
+  int inside = 0;
+  for (const hostsim::PageItemRef& item : doc->AllItems()) {
+    if (item == path) continue;
+    TStoneName fields;
+    ASSERT_TRUE(IsStoneObjectName(item->name, fields)) << item->name;
+    const hostsim::Rect b = item->Bounds();
+    const double cx = (b.left + b.right) / 2 * MMPerPoint, cy = (b.top + b.bottom) / 2 * MMPerPoint;
+    if (cx > 0 && cx < 50.8 && cy > 0 && cy < 25.4) ++inside;
+  }
+  EXPECT_EQ(inside, stones);
+}
+
 }  // namespace
