@@ -8,10 +8,7 @@
 namespace plat {
 namespace {
 
-std::map<std::string, ClassFactory>& Registry() {
-  static std::map<std::string, ClassFactory> registry;
-  return registry;
-}
+std::map<std::string, ClassFactory>& Registry() { return ActivationStore(); }
 
 std::string Key(std::string_view classId) { return ToLowerAscii(TrimBlanks(classId)); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ActivationStore.h"
 #include "AutomationFwd.h"
 
 namespace plat {
@@ -20,9 +21,8 @@ inline constexpr std::string_view kInterfaceApplication = "{95CD20AA-AD72-11D3-B
 inline constexpr std::string_view kClassRGBColor = "{6A2B0F57-4C11-4E0B-9B38-0D4C1B6E2A01}";
 inline constexpr std::string_view kClassSaveOptions = "{6A2B0F57-4C11-4E0B-9B38-0D4C1B6E2A02}";
 
-// Makes an object for the requested interface identifier (empty when any will do); throws
-// AutomationError (or anything else) when it cannot.
-using ClassFactory = std::function<ObjectRef(std::string_view interfaceId)>;
+// A ClassFactory (ActivationStore.h) makes an object for the requested interface identifier (empty
+// when any will do); it throws AutomationError (or anything else) when it cannot.
 
 // Registers (or replaces) the factory of a class; an empty factory removes the registration.
 void RegisterClass(std::string_view classId, ClassFactory factory);

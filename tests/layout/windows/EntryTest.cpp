@@ -4,7 +4,11 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QTreeView>
 #include <QWidget>
+
+#include "Application.h"
+#include "Document.h"
 
 #include "FileUtil.h"
 #include "WindowsFixture.h"
@@ -35,10 +39,19 @@ TEST_F(EntryTest, TheLibraryExportsOnlyItsEntryAndOpensTheMainWindow) {
 
   entry(0, 0);
   EXPECT_TRUE(MainWindows().empty());
+  // The host this program registers is the one the loaded module reaches.
+  auto app = hostsim::Application::Create();
+  auto registration = hostsim::Application::Register(app);
+  auto doc = app->AddDocument(595, 842);
   entry(19, 0);
   ASSERT_EQ(MainWindows().size(), 1u);
   QWidget* window = MainWindows()[0];
   EXPECT_EQ(window->windowTitle(), "Glimra for Adobe Illustrator");
+  auto* stones = window->findChild<QTreeView*>("FList");
+  ASSERT_NE(stones, nullptr);
+  emit stones->doubleClicked(stones->model()->index(0, 0));  // places the stone of the first row
+  ASSERT_EQ(doc->AllItems().size(), 1u);
+  EXPECT_EQ(doc->AllItems()[0]->name.substr(0, 3), "GM-");
   entry(19, 0);
   ASSERT_EQ(MainWindows().size(), 1u);
   EXPECT_EQ(window->pos(), QPoint(0, 0));
