@@ -1,10 +1,7 @@
 #pragma once
 // The module library as the host-side plug-in sees it: a shared library loaded at run time whose one
-// export, Mivo_Glimra(Command, Param), opens the module's windows.
-//
-// The runner exports its own symbols, so the module's copy of the platform layer binds to the
-// runner's: one activation registry, in which the runner has registered the simulated host's
-// application for CoApplication.
+// export, Mivo_Glimra(Command, Param), opens the module's windows. The module reaches the simulated
+// host through the process's class activation, where the runner has registered it for CoApplication.
 
 #include <cstdint>
 #include <string>

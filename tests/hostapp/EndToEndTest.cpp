@@ -134,14 +134,11 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
   methods->setCurrentIndex(0);
   auto* apply = mainFm->findChild<QAbstractButton*>("FLF_ApplyButton");
   ASSERT_NE(apply, nullptr);
-  if (!apply->isEnabled()) GTEST_SKIP() << "the fill page's Apply button is not wired yet";
+  ASSERT_TRUE(apply->isEnabled());
   apply->click();
   QApplication::processEvents();
-  // The module library carries its own copy of the platform layer with every symbol hidden; until its
-  // class activation is the process's, its CoApplication is not the one the runner registered.
-  if (doc->CallCount("Selection") == 0)
-    GTEST_SKIP() << "the module does not reach the runner's CoApplication (its class registry is its own): "
-                 << (watch.unexpected.empty() ? std::string("no message") : watch.unexpected[0]);
+  ASSERT_GT(doc->CallCount("Selection"), 0) << "the module did not reach the runner's CoApplication: "
+                                            << (watch.unexpected.empty() ? std::string("no message") : watch.unexpected[0]);
   ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
 
   QWidget* preview = ShownWindow("TGM2PreviewFm");
