@@ -29,10 +29,10 @@ class RowCursor {
   void Advance() {
     switch (order_) {
       case kOrderSmallBig:
-        cursor_ = cursor_ >= last_ ? 0 : cursor_ + 1;
+        cursor_ = NextEntry(cursor_, last_);
         break;
       case kOrderBigSmall:
-        cursor_ = cursor_ <= 0 ? last_ : cursor_ - 1;
+        cursor_ = PreviousEntry(cursor_, last_);
         break;
       case kOrderSmallBigSmall:  // 0, 1, 2, 1, 0, 1, ...
         cursor_ += up_ ? 1 : -1;
@@ -167,7 +167,6 @@ void AlongCurveWorker(TProgressForm* form) {
         } catch (const std::exception&) {
           // A failure costs only this side.
         }
-        AssignFilterStones(work, FilterStones);
       }
     }
     Progress(form, static_cast<int>(std::nearbyint(static_cast<double>(i) / (count + 1) * 100)));

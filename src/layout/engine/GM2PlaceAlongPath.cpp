@@ -163,15 +163,15 @@ std::vector<int32_t> AlongPathPlacer::CountSpan(double a, double b) const {
     ++n;
     switch (order) {
       case kOrderSmallBig:
-        cursor = cursor >= last ? 0 : cursor + 1;
+        cursor = NextEntry(cursor, last);
         break;
       case kOrderBigSmall:
-        cursor = cursor <= 0 ? last : cursor - 1;
+        cursor = PreviousEntry(cursor, last);
         break;
       case kOrderSmallBigSmall:
         toggle = !toggle;
         if (toggle) {
-          cursor = cursor >= last ? 0 : cursor + 1;
+          cursor = NextEntry(cursor, last);
         } else if (cursor == last) {
           cursor = 0;
           toggle = true;
@@ -180,7 +180,7 @@ std::vector<int32_t> AlongPathPlacer::CountSpan(double a, double b) const {
       case kOrderBigSmallBig:
         toggle = !toggle;
         if (toggle) {
-          cursor = cursor <= 0 ? last : cursor - 1;
+          cursor = PreviousEntry(cursor, last);
         } else if (cursor == 0) {
           cursor = last;
           toggle = true;

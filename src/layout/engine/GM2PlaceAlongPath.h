@@ -48,6 +48,10 @@ struct TControlPoints {
 
 void AddControlPoint(TControlPoints& List, double x, double y, double offset);
 
+// One step through the chooser entries 0 .. last, wrapping at either end.
+inline int32_t NextEntry(int32_t cursor, int32_t last) { return cursor >= last ? 0 : cursor + 1; }
+inline int32_t PreviousEntry(int32_t cursor, int32_t last) { return cursor <= 0 ? last : cursor - 1; }
+
 // Gap is the free space between neighbouring stones (at least 0.1). FirstSegment and LastSegment are
 // the stretch to fill as 1-based edge numbers; below 1 they mean the first and the last edge.
 // Result receives the stones and, as its Path, a one-subpath copy of the used subpath's nodes.
