@@ -1,5 +1,6 @@
 #include "MivoDialogs.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,7 +178,27 @@ void DialogResponder::Answer(int result) { queue_.push_back({result, false, {}})
 
 void DialogResponder::AnswerInput(const std::string& Text) { queue_.push_back({mrOk, true, Text}); }
 
+void DialogResponder::AnswerFile(const std::string& Path) { fileQueue_.push_back(Path); }
+
 void DialogResponder::Respond(QWidget& window) {
+  if (auto* files = qobject_cast<QFileDialog*>(&window)) {
+    files_.push_back({files->windowTitle().toStdString(), files->nameFilters().join(";;").toStdString(),
+                      files->directory().absolutePath().toStdString(),
+                      files->acceptMode() == QFileDialog::AcceptSave});
+    std::string path;
+    if (!fileQueue_.empty()) {
+      path = fileQueue_.front();
+      fileQueue_.erase(fileQueue_.begin());
+    }
+    if (path.empty()) {
+      files->reject();
+      return;
+    }
+    files->selectFile(Q(path));
+    // done() rather than accept(): no overwrite question or missing-file box of the toolkit's own.
+    static_cast<QDialog*>(files)->done(QDialog::Accepted);
+    return;
+  }
   auto* fm = qobject_cast<TDialogFm*>(&window);
   if (!fm) {
     if (hook_.Previous()) hook_.Previous()(window);

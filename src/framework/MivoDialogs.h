@@ -55,7 +55,7 @@ int DlgMessage(const std::string& Text, const std::string& Caption, int Buttons,
 // For tests: answers the dialogs above without a person. While it lives, every TDialogFm shown is
 // recorded and answered from the queue; with the queue empty a message box gets OK, a question No
 // (2) and an input box Cancel. A running countdown is ticked to its end first. Other modal windows
-// go on to the hook that was installed before.
+// go on to the hook that was installed before; file dialogs are answered from their own queue.
 class DialogResponder {
  public:
   struct Shown {
@@ -70,6 +70,17 @@ class DialogResponder {
   void Answer(int result);
   // Queues OK on the next input box after typing Text into its edit.
   void AnswerInput(const std::string& Text);
+  // Queues the answer to the next file dialog (MivoFileDialogs): the file chosen, as a native path,
+  // or empty to cancel. With the queue empty a file dialog is cancelled.
+  void AnswerFile(const std::string& Path);
+
+  struct FileShown {
+    std::string Title;
+    std::string Filter;  // the toolkit's filter list
+    std::string Folder;  // native
+    bool Save = false;
+  };
+  const std::vector<FileShown>& FileDialogs() const { return files_; }
 
   const std::vector<Shown>& Dialogs() const { return shown_; }
   // The texts of the message boxes (DlgShowMessage) in the order they were shown.
@@ -86,5 +97,7 @@ class DialogResponder {
   std::vector<Shown> shown_;
   std::vector<std::string> messages_;
   std::vector<Reply> queue_;
+  std::vector<FileShown> files_;
+  std::vector<std::string> fileQueue_;
   ScopedModalHook hook_;
 };
