@@ -42,7 +42,8 @@ constexpr int kFieldWidth = 88;
 constexpr double kMaxPrice = 10000;
 
 enum TStatColumn { kColN, kColSeries, kColSize, kColColor, kColPrice, kColCount, kColumnCount };
-constexpr int kColumnWidths[kColumnCount] = {44, 86, 78, 100, 60, 46};
+// Within the list's width with its vertical scroll bar shown.
+constexpr int kColumnWidths[kColumnCount] = {40, 84, 64, 100, 54, 48};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
