@@ -90,6 +90,10 @@ void ScanSetProgress(int32_t Position) {
     plat::ProcessMessages();
 }
 
+void ScanStepProgress(int32_t Position) {
+  if (SelFm) SelFm->StepProgress(Position);
+}
+
 void RunStoneScan(int32_t Mode) {
   ScanMode = Mode;
   THostState state;

@@ -52,3 +52,5 @@ void SelectMatchingStonesWorker();
 
 // Moves the scan form's progress bar (when there is a form) and lets events run.
 void ScanSetProgress(int32_t Position);
+// The same only when the position changes: for steps far cheaper than a pass of events.
+void ScanStepProgress(int32_t Position);

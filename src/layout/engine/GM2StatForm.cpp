@@ -97,7 +97,8 @@ void CountStoneStatistics(const TShapeData& Shapes) {
   StatIDs.clear();
   StatIDs.reserve(static_cast<std::size_t>(std::max(n, 0)));
   for (int32_t i = 0; i < n; ++i) {
-    ScanSetProgress(static_cast<int32_t>(int64_t{i} * 100 / n));
+    // A pass of events costs twenty times a stone: one per step of the bar is enough.
+    ScanStepProgress(static_cast<int32_t>(int64_t{i} * 100 / n));
     TStoneName fields;
     if (IsStoneObjectName(Shapes.Shape[static_cast<std::size_t>(i)].Name, fields))
       StatIDs.push_back(fields.Flags == kCatalogStoneFlags ? fields.ID : 0);
