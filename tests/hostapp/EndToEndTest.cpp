@@ -33,6 +33,9 @@ class EndToEndTest : public testing_support::InstallRootTest {};
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
   GTEST_SKIP() << "the build has no module library";
 }
+TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
+  GTEST_SKIP() << "the build has no module library";
+}
 #else
 // A stone object as the document holds it: its name, centre and radius in millimetres.
 struct Stone {
@@ -191,6 +194,61 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
     EXPECT_NEAR(again[i].r, stones[i].r, 1e-5);
     EXPECT_EQ(again[i].fill, stones[i].fill);
   }
+  window.Module().Unload(&window);
+}
+
+// Stones placed from the module's list are found again: "Select all stones" selects them and not the
+// heart, and the statistics window counts them.
+TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
+  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
+  auto app = Application::Create();
+  auto registration = Application::Register(app);
+  RunnerWindow window(app);
+  std::vector<std::string> told;
+  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+  window.askSave = [](const QString&) { return QMessageBox::Discard; };
+  ModalWatch watch;
+  QString error;
+  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
+  window.show();
+  auto doc = window.View().Document();
+  ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
+  window.CallModule(kCommandMainWindow);
+  ASSERT_TRUE(told.empty()) << told[0];
+  QWidget* mainFm = ShownWindow("TGM2MainFm");
+  ASSERT_NE(mainFm, nullptr);
+
+  auto* list = mainFm->findChild<QAbstractItemView*>("FList");
+  ASSERT_NE(list, nullptr);
+  for (int row : {0, 0, 3}) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit list->doubleClicked(index);
+  }
+  ASSERT_EQ(StonesOf(*doc).size(), 3u);
+
+  doc->DeselectAll();
+  auto* selectAll = mainFm->findChild<QAbstractButton*>("SRF_SelAllStones");
+  ASSERT_TRUE(selectAll && selectAll->isEnabled());
+  selectAll->click();
+  for (const auto& item : doc->AllItems()) EXPECT_EQ(item->selected, IsStoneName(item->name)) << item->name;
+
+  // The statistics window opens modally; a timer reads it and closes it with its OK button.
+  std::string counted;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    QWidget* stats = ShownWindow("TGM2StatFm");
+    if (!stats) return;
+    if (auto* label = stats->findChild<QLabel*>("Label2")) counted = label->text().toStdString();
+    if (auto* ok = stats->findChild<QAbstractButton*>("Button1")) ok->click();
+  });
+  reader.start(20);
+  auto* statistics = mainFm->findChild<QAbstractButton*>("ToolButton_Statistics");
+  ASSERT_NE(statistics, nullptr);
+  statistics->click();
+  reader.stop();
+  EXPECT_EQ(counted.substr(0, counted.find('\n')), "3");
+  EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
   window.Module().Unload(&window);
 }
 #endif
