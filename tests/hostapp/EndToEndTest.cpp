@@ -224,6 +224,18 @@ TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
   selectAll->click();
   for (const auto& item : doc->AllItems()) EXPECT_EQ(item->selected, IsStoneName(item->name)) << item->name;
 
+  // The first stone as the reference: its twin from the same row joins it, the other stone does not.
+  std::vector<PageItemRef> stones;
+  for (const auto& item : doc->AllItems())
+    if (IsStoneName(item->name)) stones.push_back(item);
+  ASSERT_EQ(stones.size(), 3u);
+  doc->DeselectAll();
+  stones[0]->selected = true;
+  mainFm->findChild<QAbstractButton*>("SRF_SelIdentical")->click();
+  EXPECT_EQ((std::vector<bool>{stones[0]->selected, stones[1]->selected, stones[2]->selected}),
+            (std::vector<bool>{true, true, false}));
+  stones[2]->selected = true;
+
   // The statistics window opens modally; a timer reads it and closes it with its OK button.
   std::string counted;
   QTimer reader;
