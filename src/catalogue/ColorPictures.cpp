@@ -1,5 +1,8 @@
 #include "ColorPictures.h"
 
+#include <QPainter>
+
+#include "GM2LibVars.h"
 #include "Paths.h"
 #include "PeFile.h"
 
@@ -38,4 +41,37 @@ plat::PictureResult LoadColorPicture(std::string_view JPGName, const plat::PeFil
   if (!path) return {std::nullopt, "picture name outside the picture folder"};
   if (!plat::FileExists(*path)) return {std::nullopt, "no such picture file"};
   return plat::LoadJpegFile(*path);
+}
+
+QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib) {
+  plat::PictureResult picture = LoadColorPicture(Color.JPGName, Lib);
+  if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
+  const plat::Image& img = *picture.image;
+  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
+                QImage::Format_ARGB32)
+      .copy();
+}
+
+std::vector<QPixmap> BuildColorSwatchImages(QSize Size, bool Outlined) {
+  std::vector<QPixmap> swatches;
+  if (!StonesLib) return swatches;
+  plat::PeFile lib;
+  lib.Open(LibraryDllPath);  // without the library its pictures are missing, nothing else
+  for (int32_t i = 0; i < StonesLib->ColorsCount(); ++i) {
+    QImage swatch(Size, QImage::Format_RGB32);
+    swatch.fill(Qt::white);
+    QPainter p(&swatch);
+    if (Outlined) {
+      p.setPen(Qt::black);
+      p.drawRect(0, 0, Size.width() - 1, Size.height() - 1);
+    }
+    const QImage picture = ColorPictureImage(StonesLib->GetColor(i), lib);
+    if (!picture.isNull()) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(QRect(QPoint(0, 0), Size), picture);
+    }
+    p.end();
+    swatches.push_back(QPixmap::fromImage(swatch));
+  }
+  return swatches;
 }

@@ -3,10 +3,16 @@
 // library; any other names a JPEG file under the user's picture folder. Every reader of colour
 // pictures goes through here, so a name from a file or a package can never point outside the folder.
 
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "GM2Types.h"
 #include "Picture.h"
 
 namespace plat {
@@ -26,3 +32,11 @@ std::optional<std::string> UserPicturePath(std::string_view JPGName);
 
 // The colour's picture, from the open library for library names, else from the user's file.
 plat::PictureResult LoadColorPicture(std::string_view JPGName, const plat::PeFile& lib);
+
+// The colour's picture as an image; a null image when it has none that can be read.
+QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib);
+
+// One swatch of Size per colour of StonesLib, in colour-list order: white (with a black outline when
+// Outlined), the colour's picture stretched over the whole of it. A picture that cannot be read, or a
+// resource library that cannot be opened, leaves the swatch as it is: never a reason to fail.
+std::vector<QPixmap> BuildColorSwatchImages(QSize Size, bool Outlined = false);

@@ -27,10 +27,13 @@ using namespace hostapp;
 
 namespace {
 
+#ifndef MIVO_MODULE_LIBRARY
 class EndToEndTest : public testing_support::InstallRootTest {};
 
-#ifndef MIVO_MODULE_LIBRARY
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
+  GTEST_SKIP() << "the build has no module library";
+}
+TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
   GTEST_SKIP() << "the build has no module library";
 }
 #else
@@ -92,32 +95,41 @@ class ModalWatch {
   int ticks_ = 0;
 };
 
-TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
-  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
-  auto app = Application::Create();
-  auto registration = Application::Register(app);
-  RunnerWindow window(app);
-  std::vector<std::string> told;
-  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
-  window.askSave = [](const QString&) { return QMessageBox::Discard; };
-  ModalWatch watch;
+// The runner with the heart drawing open and the module's main window shown, as a person starts.
+class EndToEndTest : public testing_support::InstallRootTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
+    window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+    window.askSave = [](const QString&) { return QMessageBox::Discard; };
+    QString error;
+    ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
+    window.resize(700, 640);
+    window.show();
+    QApplication::processEvents();
+    doc = window.View().Document();
+    ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
+    window.CallModule(kCommandMainWindow);
+    ASSERT_TRUE(told.empty()) << told[0];
+    mainFm = ShownWindow("TGM2MainFm");
+    ASSERT_NE(mainFm, nullptr);
+  }
+  void TearDown() override { window.Module().Unload(&window); }
 
-  QString error;
-  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
-  window.resize(700, 640);
-  window.show();
-  QApplication::processEvents();
-  auto doc = window.View().Document();
+  std::shared_ptr<Application> app = Application::Create();
+  std::unique_ptr<Application::Registration> registration = Application::Register(app);
+  RunnerWindow window{app};
+  std::vector<std::string> told;
+  ModalWatch watch;
+  std::shared_ptr<Document> doc;
+  QWidget* mainFm = nullptr;
+};
+
+TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
   auto heart = std::dynamic_pointer_cast<PathItem>(doc->CurrentLayer()->Items()[0]);
   ASSERT_TRUE(heart);
   ClickSelect(*doc, SelectTool::Items, heart->Bounds().Centre(), 1, false);
   ASSERT_TRUE(heart->selected);
-
-  ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
-  window.CallModule(kCommandMainWindow);
-  ASSERT_TRUE(told.empty()) << told[0];
-  QWidget* mainFm = ShownWindow("TGM2MainFm");
-  ASSERT_NE(mainFm, nullptr);
 
   // Choose the first stone of the list, the fill page and its grid method, and apply.
   auto* list = mainFm->findChild<QAbstractItemView*>("FList");
@@ -180,6 +192,7 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
 
   // Saved as SVG and opened again, the drawing has the same stones.
   const QString saved = QString::fromStdString(root.Path("filled-heart.svg"));
+  QString error;
   ASSERT_TRUE(window.SaveFile(saved, &error)) << error.toStdString();
   ASSERT_TRUE(window.OpenFile(saved, &error)) << error.toStdString();
   const std::vector<Stone> again = StonesOf(*window.View().Document());
@@ -191,7 +204,54 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
     EXPECT_NEAR(again[i].r, stones[i].r, 1e-5);
     EXPECT_EQ(again[i].fill, stones[i].fill);
   }
-  window.Module().Unload(&window);
+}
+
+// Stones placed from the module's list are found again: "Select all stones" selects them and not the
+// heart, and the statistics window counts them.
+TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
+  auto* list = mainFm->findChild<QAbstractItemView*>("FList");
+  ASSERT_NE(list, nullptr);
+  for (int row : {0, 0, 3}) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit list->doubleClicked(index);
+  }
+  ASSERT_EQ(StonesOf(*doc).size(), 3u);
+
+  doc->DeselectAll();
+  auto* selectAll = mainFm->findChild<QAbstractButton*>("SRF_SelAllStones");
+  ASSERT_TRUE(selectAll && selectAll->isEnabled());
+  selectAll->click();
+  for (const auto& item : doc->AllItems()) EXPECT_EQ(item->selected, IsStoneName(item->name)) << item->name;
+
+  // The first stone as the reference: its twin from the same row joins it, the other stone does not.
+  std::vector<PageItemRef> stones;
+  for (const auto& item : doc->AllItems())
+    if (IsStoneName(item->name)) stones.push_back(item);
+  ASSERT_EQ(stones.size(), 3u);
+  doc->DeselectAll();
+  stones[0]->selected = true;
+  mainFm->findChild<QAbstractButton*>("SRF_SelIdentical")->click();
+  EXPECT_EQ((std::vector<bool>{stones[0]->selected, stones[1]->selected, stones[2]->selected}),
+            (std::vector<bool>{true, true, false}));
+  stones[2]->selected = true;
+
+  // The statistics window opens modally; a timer reads it and closes it with its OK button.
+  std::string counted;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    QWidget* stats = ShownWindow("TGM2StatFm");
+    if (!stats) return;
+    if (auto* label = stats->findChild<QLabel*>("Label2")) counted = label->text().toStdString();
+    if (auto* ok = stats->findChild<QAbstractButton*>("Button1")) ok->click();
+  });
+  reader.start(20);
+  auto* statistics = mainFm->findChild<QAbstractButton*>("ToolButton_Statistics");
+  ASSERT_NE(statistics, nullptr);
+  statistics->click();
+  reader.stop();
+  EXPECT_EQ(counted.substr(0, counted.find('\n')), "3");
+  EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
 }
 #endif
 

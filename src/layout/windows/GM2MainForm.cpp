@@ -25,9 +25,11 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "ColorPictures.h"
 #include "DesignedControls.h"
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
+#include "GM2FSelForm.h"
 #include "GM2FLineForm.h"
 #include "GM2LibVars.h"
 #include "GM2MainPictures.h"
@@ -203,8 +205,7 @@ std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
           Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
-          MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
-          SRF_SelIdentical, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
+          MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
 }
 
 void TGM2MainFm::ConnectChooser() {
@@ -259,8 +260,15 @@ void TGM2MainFm::ConnectCommands() {
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
   for (QTreeView* list : {FList, FavList}) connect(list, &QTreeView::doubleClicked, this, &TGM2MainFm::FListDblClick);
+  for (auto [button, mode] : {std::pair{SRF_SelAllStones, kScanAllStones}, std::pair{SRF_SelByColor, kScanSameColor},
+                              std::pair{SRF_SelBySize, kScanSameSize}, std::pair{SRF_SelIdentical, kScanIdentical}})
+    connect(button, &QPushButton::clicked, this, [this, mode = mode] {
+      CollectSelectedStones(true);
+      RunStoneScan(mode);
+    });
+  connect(ToolButton_Statistics, &QToolButton::clicked, this, [] { RunStoneScan(kScanStatistics); });
   // Buttons whose own command is not part of the module open their menu instead.
-  for (QToolButton* b : {ToolButton_Catalog, ToolButton_Stencil, ToolButton_Tools, ToolButton_Statistics})
+  for (QToolButton* b : {ToolButton_Catalog, ToolButton_Stencil, ToolButton_Tools})
     b->setPopupMode(QToolButton::InstantPopup);
 }
 

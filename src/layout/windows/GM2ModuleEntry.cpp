@@ -12,6 +12,7 @@
 #include "GM2LibVars.h"
 #include "GM2MainForm.h"
 #include "GM2PreviewForm.h"
+#include "GM2StatForm.h"
 #include "GM2StoneObject.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
@@ -119,6 +120,7 @@ void GlimraStartup() {
   InitStoneObjects();
   InitGM2FEditForm();
   InitGM2FFillForm();
+  InitGM2StatForm();
   InitGM2PreviewForm();
   InitGM2MainForm();
   plat::Randomize();
@@ -127,6 +129,7 @@ void GlimraStartup() {
 void GlimraCleanup() {
   DoneGM2MainForm();
   DoneGM2PreviewForm();
+  DoneGM2StatForm();
   DoneGM2FFillForm();
   DoneGM2FEditForm();
   DoneStoneObjects();

@@ -1,7 +1,5 @@
 #include "GM2StoneChooser.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,7 +8,6 @@
 #include "FormatSettings.h"
 #include "GM2LibVars.h"
 #include "Paths.h"
-#include "PeFile.h"
 #include "Random.h"
 #include "TextUtil.h"
 
@@ -225,34 +222,6 @@ void SaveFavorites() {
     plat::WriteFileAtomic(plat::MapPath(FavoriteCatPath), FavoriteBytes());
   } catch (...) {
   }
-}
-
-QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib) {
-  plat::PictureResult picture = LoadColorPicture(Color.JPGName, Lib);
-  if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
-  const plat::Image& img = *picture.image;
-  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
-                QImage::Format_ARGB32)
-      .copy();
-}
-
-std::vector<QPixmap> BuildColorSwatchImages(QSize Size) {
-  std::vector<QPixmap> swatches;
-  if (!HasCatalog()) return swatches;
-  plat::PeFile lib;
-  lib.Open(LibraryDllPath);
-  for (int32_t i = 0; i < StonesLib->ColorsCount(); ++i) {
-    QImage swatch(Size, QImage::Format_RGB32);
-    swatch.fill(Qt::white);
-    QImage picture = ColorPictureImage(StonesLib->GetColor(i), lib);
-    if (!picture.isNull()) {
-      QPainter p(&swatch);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawImage(QRect(QPoint(0, 0), Size), picture);
-    }
-    swatches.push_back(QPixmap::fromImage(swatch));
-  }
-  return swatches;
 }
 
 TStoneRowsModel::TStoneRowsModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -1,7 +1,6 @@
 #pragma once
 // The stone chooser of the main window without its widgets: the filter items, the rows of the stone
-// and favourite lists, the colour swatches, the copy of the choice into FilterStones and the
-// favourites file. The window's handlers call these and only move the results into their controls.
+// and favourite lists, the copy of the choice into FilterStones and the favourites file. The window's handlers call these and only move the results into their controls.
 //
 // Positions are list positions of the catalogue (StonesLib); a filter position counts among the
 // entries of the chosen series, after the leading "All".
@@ -17,10 +16,6 @@
 
 #include "GM2Types.h"
 #include "GM2Vars.h"
-
-namespace plat {
-class PeFile;
-}
 
 // One row of a stone list: the swatch position (the colour's Index), the stone's name, its diameter
 // text (column "D") and its ID in decimal (not shown, read back by CollectSelectedStones).
@@ -93,11 +88,7 @@ std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes);
 void ApplyFavoriteBytes(std::string_view Bytes);
 std::string FavoriteBytes();
 
-// A colour's picture from the open resource library or the user's picture folder; a null image when
-// it has none that can be read.
-QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib);
-// One swatch of Size per catalogue colour, in colour-list order: the picture stretched over white.
-std::vector<QPixmap> BuildColorSwatchImages(QSize Size);
+// The size of the swatches of ImageList4 (ColorPictures.h builds them).
 inline constexpr int kSwatchSize = 12;
 
 // A virtual stone list: its rows, each with the swatch at its ImageIndex.

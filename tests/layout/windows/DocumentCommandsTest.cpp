@@ -5,6 +5,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "GM2StatForm.h"
 #include "GM2StoneObject.h"
 #include "ShapeGeometry.h"
 #include "WindowsFixture.h"
@@ -187,6 +188,58 @@ TEST_F(DocumentCommandsTest, AGridFillGoesThroughThePreviewIntoTheDocument) {
     if (cx > 0 && cx < 50.8 && cy > 0 && cy < 25.4) ++inside;
   }
   EXPECT_EQ(inside, stones);
+}
+
+}  // namespace
+
+namespace {
+
+// The search page's buttons and the statistics button, each on the simulated document.
+TEST_F(DocumentCommandsTest, TheSearchButtonsAndTheStatisticsButtonReachTheirCommands) {
+  TGM2MainFm& fm = Open();
+  const int32_t siam10 = StoneOf(3, 3), siam16 = StoneOf(5, 3), crystal10 = StoneOf(3, 1);
+  auto put = [&](int32_t id, double x) {
+    auto item = doc->CurrentLayer()->AddPath({CornerPoint(x, 0), CornerPoint(x + 5, 0), CornerPoint(x + 5, 5)}, true);
+    item->name = StoneObjectName(id, 3);
+    return item;
+  };
+  auto reference = put(siam10, 0), sameColour = put(siam16, 10), sameSize = put(crystal10, 20), twin = put(siam10, 30);
+  auto selected = [&] {
+    std::vector<bool> out;
+    for (const auto& i : {reference, sameColour, sameSize, twin}) out.push_back(i->selected);
+    return out;
+  };
+
+  struct Case {
+    QPushButton* button;
+    std::vector<bool> want;
+  } cases[] = {
+      {fm.SRF_SelByColor, {true, true, false, true}},
+      {fm.SRF_SelBySize, {true, false, true, true}},
+      {fm.SRF_SelIdentical, {true, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    doc->DeselectAll();
+    c.button->click();  // nothing selected
+    EXPECT_EQ(dialogs.Messages().back(), "Select objects!");
+    reference->selected = true;
+    c.button->click();
+    EXPECT_EQ(selected(), c.want) << c.button->objectName().toStdString();
+  }
+  doc->DeselectAll();
+  fm.SRF_SelAllStones->click();
+  EXPECT_EQ(selected(), std::vector<bool>(4, true));
+  EXPECT_EQ(dialogs.Messages().size(), 3u);
+
+  doc->DeselectAll();
+  fm.ToolButton_Statistics->click();
+  EXPECT_EQ(dialogs.Messages().back(), "Select objects!");
+  reference->selected = twin->selected = true;
+  fm.ToolButton_Statistics->click();
+  EXPECT_EQ(modalWindows.back(), "TGM2StatFm");
+  ASSERT_EQ(StatList.size(), 1u);
+  EXPECT_EQ(StatList[0].ID, siam10);
+  EXPECT_EQ(StatList[0].Count, 2);
 }
 
 }  // namespace
