@@ -10,6 +10,13 @@ using namespace plat::literals;
 
 // --- containers -----------------------------------------------------------------------------------
 
+namespace {
+uint64_t containerGeneration = 0;
+}
+
+uint64_t ContainerGeneration() { return containerGeneration; }
+void ContainerChanged() { ++containerGeneration; }
+
 ItemContainer::~ItemContainer() { DetachAll(); }
 
 void ItemContainer::Add(const PageItemRef& item) { Insert(items_.size(), item); }
@@ -29,6 +36,7 @@ void ItemContainer::Insert(std::size_t index, const PageItemRef& item) {
   index = std::min(index, items_.size());
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->parent_ = this;
+  ContainerChanged();
 }
 
 bool ItemContainer::Remove(const PageItem& item) {
@@ -36,6 +44,7 @@ bool ItemContainer::Remove(const PageItem& item) {
   if (it == items_.end()) return false;
   (*it)->parent_ = nullptr;
   items_.erase(it);
+  ContainerChanged();
   return true;
 }
 
@@ -47,6 +56,7 @@ std::size_t ItemContainer::IndexOf(const PageItem& item) const {
 void ItemContainer::DetachAll() {
   for (auto& item : items_) item->parent_ = nullptr;
   items_.clear();
+  ContainerChanged();
 }
 
 void CollectItems(const ItemContainer& container, std::vector<PageItemRef>& out) {

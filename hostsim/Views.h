@@ -16,7 +16,9 @@ class ItemsView : public Object {
   ItemsView(HostRef host, std::shared_ptr<Object> owner, Source source)
       : Object(std::move(host)), owner_(std::move(owner)), source_(std::move(source)) {}
   std::string ClassName() const override { return "PageItems"; }
-  std::vector<PageItemRef> List() const;
+  // The items now; read again only when some container of the host changed since the last call, so
+  // a module walking Item(1) .. Item(Count) costs one pass, not one per item.
+  const std::vector<PageItemRef>& List() const;
 
  protected:
   const std::vector<MemberDef>& Members() const override;
@@ -25,6 +27,9 @@ class ItemsView : public Object {
  private:
   std::shared_ptr<Object> owner_;
   Source source_;
+  mutable std::vector<PageItemRef> list_;
+  mutable uint64_t listGeneration_ = 0;
+  mutable bool listRead_ = false;
 };
 
 class PathPointsView : public Object {
