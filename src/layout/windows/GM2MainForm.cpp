@@ -33,6 +33,7 @@
 #include "GM2MainPictures.h"
 #include "GM2PreviewForm.h"
 #include "GM2StoneObject.h"
+#include "GM2UserCatForm.h"
 #include "IniFile.h"
 #include "MivoConfig.h"
 #include "MivoDialogs.h"
@@ -200,7 +201,7 @@ void TGM2MainFm::FormCreate() {
 }
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
-  return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
+  return {Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
           Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
           MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
@@ -227,6 +228,8 @@ void TGM2MainFm::ConnectChooser() {
 
 void TGM2MainFm::ConnectCommands() {
   connect(ToolButton_About, &QToolButton::clicked, this, [] { ShowConfigBox(); });
+  connect(ToolButton_Catalog, &QToolButton::clicked, this, &TGM2MainFm::CatalogEditorClick);
+  connect(Catalog_Editor, &QAction::triggered, this, &TGM2MainFm::CatalogEditorClick);
   connect(ToolbButton_ShowPreviewWindow, &QAction::triggered, this, [] { ShowPreviewWindow(); });
   connect(Helponline1, &QAction::triggered, this, [] { OpenHelpOnline(); });
   connect(ToolButton_ToggleWindow, &QToolButton::clicked, this, &TGM2MainFm::ToggleWindowClick);
@@ -260,7 +263,7 @@ void TGM2MainFm::ConnectCommands() {
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
   for (QTreeView* list : {FList, FavList}) connect(list, &QTreeView::doubleClicked, this, &TGM2MainFm::FListDblClick);
   // Buttons whose own command is not part of the module open their menu instead.
-  for (QToolButton* b : {ToolButton_Catalog, ToolButton_Stencil, ToolButton_Tools, ToolButton_Statistics})
+  for (QToolButton* b : {ToolButton_Stencil, ToolButton_Tools, ToolButton_Statistics})
     b->setPopupMode(QToolButton::InstantPopup);
 }
 
@@ -350,7 +353,7 @@ void TGM2MainFm::ShowColorPicture() {
     const int32_t id = plat::ParseInt32(FListRows()[static_cast<size_t>(rows[0])].SubItem2).value_or(0);
     plat::PeFile lib;
     lib.Open(LibraryDllPath);
-    const QImage picture = ColorPictureImage(StonesLib->GetColorByStoneID(id), lib);
+    const QImage picture = ColorPictureImage(StonesLib->GetColorByStoneID(id).JPGName, lib);
     // A colour without a readable picture leaves the last one shown.
     if (!picture.isNull())
       Image4->setPixmap(QPixmap::fromImage(picture.scaled(Image4->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -474,6 +477,12 @@ void TGM2MainFm::RunFillFromPage() {
           FL5F_ContourSteps->Value(), FL5F_Sharp->isChecked(), FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(),
           FL6F_Method->currentIndex(), FL6F_MethodParameter->Value(), FL6F_Sharp->isChecked(),
           FL6F_CenterOnRotation->isChecked(), FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
+}
+
+void TGM2MainFm::CatalogEditorClick() {
+  DeleteTempPictures();
+  ShowCatalogEditor();
+  RefreshAfterCatalogEditor();
 }
 
 void TGM2MainFm::RefreshAfterCatalogEditor() {

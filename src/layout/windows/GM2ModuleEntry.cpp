@@ -13,6 +13,7 @@
 #include "GM2MainForm.h"
 #include "GM2PreviewForm.h"
 #include "GM2StoneObject.h"
+#include "GM2UserCatForm.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
 #include "MivoConfig.h"
@@ -131,6 +132,7 @@ void GlimraCleanup() {
   DoneGM2FEditForm();
   DoneStoneObjects();
   DoneGM2Vars();
+  DoneGM2UserCatForm();
   ReleaseStonesLib();
   ReleaseAIReader();
   ReleaseShapeData();

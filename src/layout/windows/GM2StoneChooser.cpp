@@ -227,15 +227,6 @@ void SaveFavorites() {
   }
 }
 
-QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib) {
-  plat::PictureResult picture = LoadColorPicture(Color.JPGName, Lib);
-  if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
-  const plat::Image& img = *picture.image;
-  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
-                QImage::Format_ARGB32)
-      .copy();
-}
-
 std::vector<QPixmap> BuildColorSwatchImages(QSize Size) {
   std::vector<QPixmap> swatches;
   if (!HasCatalog()) return swatches;
@@ -244,7 +235,7 @@ std::vector<QPixmap> BuildColorSwatchImages(QSize Size) {
   for (int32_t i = 0; i < StonesLib->ColorsCount(); ++i) {
     QImage swatch(Size, QImage::Format_RGB32);
     swatch.fill(Qt::white);
-    QImage picture = ColorPictureImage(StonesLib->GetColor(i), lib);
+    QImage picture = ColorPictureImage(StonesLib->GetColor(i).JPGName, lib);
     if (!picture.isNull()) {
       QPainter p(&swatch);
       p.setRenderHint(QPainter::SmoothPixmapTransform);

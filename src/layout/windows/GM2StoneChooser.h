@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ColorPictures.h"
 #include "GM2Types.h"
 #include "GM2Vars.h"
 
@@ -22,15 +23,6 @@ namespace plat {
 class PeFile;
 }
 
-// One row of a stone list: the swatch position (the colour's Index), the stone's name, its diameter
-// text (column "D") and its ID in decimal (not shown, read back by CollectSelectedStones).
-struct TLI {
-  int32_t ImageIndex = -1;
-  std::string Caption;
-  std::string SubItem1;
-  std::string SubItem2;
-};
-using TLIRows = std::vector<TLI>;
 
 struct TFilterItem {
   std::string Text;
@@ -93,9 +85,6 @@ std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes);
 void ApplyFavoriteBytes(std::string_view Bytes);
 std::string FavoriteBytes();
 
-// A colour's picture from the open resource library or the user's picture folder; a null image when
-// it has none that can be read.
-QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib);
 // One swatch of Size per catalogue colour, in colour-list order: the picture stretched over white.
 std::vector<QPixmap> BuildColorSwatchImages(QSize Size);
 inline constexpr int kSwatchSize = 12;
