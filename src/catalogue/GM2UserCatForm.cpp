@@ -178,6 +178,34 @@ void RemoveStonesWhere(Match match) {
     if (match(StonesLib->GetStone(i))) StonesLib->RemoveStone(i);
 }
 
+// Says once per click that the main series stays as it is, however many of its records a click meets.
+class MainSeriesGuard {
+ public:
+  bool Refuses(int32_t seriesID) {
+    if (seriesID != kMainSeriesID) return false;
+    if (!told_) Say(kMainSeriesLocked);
+    told_ = true;
+    return true;
+  }
+
+ private:
+  bool told_ = false;
+};
+
+// Removes the sizes or colours of the IDs, each with every stone that names it (no stone may name a
+// record that is gone); those of the main series stay.
+template <class Find, class Get, class Remove>
+void RemoveWithStones(const std::vector<int32_t>& ids, Find find, Get get, Remove remove, int32_t TOneStone::*field) {
+  MainSeriesGuard guard;
+  for (int32_t id : ids) {
+    const int32_t pos = find(id);
+    if (pos < 0 || guard.Refuses(get(pos).SeriesID)) continue;
+    RemoveStonesWhere([id, field](const TOneStone& s) { return s.*field == id; });
+    remove(pos);
+  }
+  StonesLib->SortCatalog();
+}
+
 QTreeWidgetItem* SizeItem(const TOneSize& s) {
   auto* item = new QTreeWidgetItem({Q(s.Name), Q(plat::FloatToStr(s.D))});
   SetSubItems(item, {Q(plat::FloatToStr(s.D)), Q(IDText(s.ID))});
@@ -641,13 +669,9 @@ void TGM2UserCatFm::EdtColBtnClick() {
 void TGM2UserCatFm::RemSerBtnClick() {
   CollectCatalogSelection();
   if (SelectedSeriesIDs.empty()) return;
-  bool toldMain = false;
+  MainSeriesGuard guard;
   for (int32_t id : SelectedSeriesIDs) {
-    if (id == kMainSeriesID) {
-      if (!toldMain) Say(kMainSeriesLocked);
-      toldMain = true;
-      continue;
-    }
+    if (guard.Refuses(id)) continue;
     std::set<int32_t> sizes, colors;
     for (int32_t i = StonesLib->SizesCount() - 1; i >= 0; --i)
       if (StonesLib->GetSize(i).SeriesID == id) {
@@ -672,20 +696,9 @@ void TGM2UserCatFm::RemSizBtnClick() {
   CollectCatalogSelection();
   if (SelectedSizeIDs.empty()) return;
   const int position = FirstSelectedPosition(FSizes);
-  bool toldMain = false;
-  for (int32_t id : SelectedSizeIDs) {
-    const int32_t pos = SizePosition(id);
-    if (pos < 0) continue;
-    if (StonesLib->GetSize(pos).SeriesID == kMainSeriesID) {
-      if (!toldMain) Say(kMainSeriesLocked);
-      toldMain = true;
-      continue;
-    }
-    // Every stone of the size goes with it: no stone may name a size that is gone.
-    RemoveStonesWhere([id](const TOneStone& s) { return s.SizesID == id; });
-    StonesLib->RemoveSize(pos);
-  }
-  StonesLib->SortCatalog();
+  RemoveWithStones(
+      SelectedSizeIDs, SizePosition, [](int32_t i) { return StonesLib->GetSize(i); },
+      [](int32_t i) { StonesLib->RemoveSize(i); }, &TOneStone::SizesID);
   FillSizeList();
   SelectLastOrAt(FSizes, position);
 }
@@ -694,19 +707,9 @@ void TGM2UserCatFm::RemColBtnClick() {
   CollectCatalogSelection();
   if (SelectedColorIDs.empty()) return;
   const int position = FirstSelectedPosition(FColors);
-  bool toldMain = false;
-  for (int32_t id : SelectedColorIDs) {
-    const int32_t pos = ColorPosition(id);
-    if (pos < 0) continue;
-    if (StonesLib->GetColor(pos).SeriesID == kMainSeriesID) {
-      if (!toldMain) Say(kMainSeriesLocked);
-      toldMain = true;
-      continue;
-    }
-    RemoveStonesWhere([id](const TOneStone& s) { return s.ColorsID == id; });
-    StonesLib->RemoveColor(pos);
-  }
-  StonesLib->SortCatalog();
+  RemoveWithStones(
+      SelectedColorIDs, ColorPosition, [](int32_t i) { return StonesLib->GetColor(i); },
+      [](int32_t i) { StonesLib->RemoveColor(i); }, &TOneStone::ColorsID);
   FillColorList(0);
   SelectLastOrAt(FColors, position);
 }
@@ -745,15 +748,10 @@ void TGM2UserCatFm::RemStnBtnClick() {
   QModelIndexList rows = FList->selectionModel()->selectedRows();
   int position = StoneRowCount();
   for (const QModelIndex& row : rows) position = std::min(position, row.row());
-  bool toldMain = false;
+  MainSeriesGuard guard;
   for (int32_t id : SelectedStoneIDs) {
     const int32_t pos = StonePosition(id);
-    if (pos < 0) continue;
-    if (StonesLib->GetStone(pos).SeriesID == kMainSeriesID) {
-      if (!toldMain) Say(kMainSeriesLocked);
-      toldMain = true;
-      continue;
-    }
+    if (pos < 0 || guard.Refuses(StonesLib->GetStone(pos).SeriesID)) continue;
     StonesLib->RemoveStone(pos);
   }
   StonesLib->SortCatalog();
