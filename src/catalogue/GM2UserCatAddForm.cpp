@@ -546,7 +546,9 @@ void TGM2UserCatAddFm::FillFolderNode(QTreeWidgetItem* Node) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    if (it->is_directory(typeError)) names.push_back(it->path().filename().string());
+    // A name that is no single component ("..\\x" is one on other systems) would lead out of the tree.
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(typeError) && IsFolderNameValid(name)) names.push_back(name);
   }
   if (ec) {
     Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
@@ -577,7 +579,7 @@ void TGM2UserCatAddFm::FillUserImageList() {
   for (fs::directory_iterator it(plat::MapPath(ModuleFolder(folder)), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     const std::string name = it->path().filename().string();
-    if (it->is_regular_file(typeError) && IsListedPictureFile(name)) files.push_back(name);
+    if (it->is_regular_file(typeError) && IsListedPictureFile(name) && IsFolderNameValid(name)) files.push_back(name);
   }
   std::sort(files.begin(), files.end());
   plat::PeFile noLibrary;  // user pictures only
@@ -611,7 +613,10 @@ void TGM2UserCatAddFm::AddImgClick() {
     const std::string name = S(QFileInfo(Q(*chosen)).fileName());
     const std::string folder = ModuleFolder(FolderOfNode());
     const std::string target = folder + name;
-    if (!name.empty()) {
+    // A name that is more than one component here ("..\\x.jpg" is a file name elsewhere) is refused.
+    if (!IsFolderNameValid(name)) {
+      DlgShowMessage(Caption(kCopyFailedItem) + target);
+    } else {
       plat::CreateFolderChain(folder);
       if (!CopyImageKeepDate(*chosen, plat::MapPath(target))) DlgShowMessage(Caption(kCopyFailedItem) + target);
       FillLibraryImageList();

@@ -56,8 +56,8 @@ std::string UserPictureName(std::string_view Folder, std::string_view FileName);
 // Whether a colour of the catalogue names this picture (compared as SamePictureName does).
 bool IsPictureUsed(std::string_view PictureName);
 
-// Whether a text the user gave can be a new sub-folder: one name, no separator, not "." or "..", no
-// drive colon, no control character, not empty.
+// Whether a name is one component of the picture folder: no separator, not "." or "..", no drive
+// colon, no control character, not empty. New folders, added pictures and the names listed keep to it.
 bool IsFolderNameValid(std::string_view Name);
 
 // Deletes a folder with everything below it, whatever the attributes of its files and folders; a

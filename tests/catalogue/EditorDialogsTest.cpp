@@ -217,6 +217,7 @@ TEST_F(EditorDialogsTest, TheFolderTreeListsJpgPicturesAndNamesThemByTheirPlace)
     root.WriteFile(f, jpeg);
   root.WriteFile("ini/Glimra/img/broken.jpg", "not a picture");
   root.WriteFile("ini/Glimra/img/Green/readme.txt", "x");
+  root.WriteFile("ini/Glimra/img/..\\..\\Odd/x.jpg", jpeg);  // one folder here, two levels up elsewhere
   TGM2UserCatAddFm fm;
   fm.FillLibraryImageList();
   QStringList top;
@@ -312,6 +313,15 @@ TEST_F(EditorDialogsTest, AddedPicturesAreCopiedUnderTheirOwnNameWithTheirDate) 
   EXPECT_EQ(fm.ListView2->item(0)->data(Qt::UserRole).toString(), "Red\\\\Shiny.jpg");
   EXPECT_EQ(fm.ListView1->count(), 12);
   EXPECT_TRUE(dialogs.Messages().empty());
+
+  // A file name that would be a path here goes nowhere.
+  root.WriteFile("elsewhere/..\\..\\..\\evil.jpg", SampleJpeg());
+  dialogs.AnswerFile(root.Path("elsewhere/..\\..\\..\\evil.jpg"));
+  fm.AddImgClick();
+  EXPECT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_FALSE(fs::exists(root.Path("ini/evil.jpg")));
+  EXPECT_FALSE(fs::exists(root.Path("evil.jpg")));
+  EXPECT_EQ(fm.ListView2->count(), 1);
 }
 
 TEST_F(EditorDialogsTest, NewFoldersAreOneNameAndRemovedFoldersGoWithEverythingInThem) {
