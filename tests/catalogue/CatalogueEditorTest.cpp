@@ -362,6 +362,40 @@ TEST_F(CatalogueEditorTest, EscKeepsTheChangesInMemoryWithoutSaving) {
   EXPECT_EQ(StonesLib->GetStone(6).Memo, "kept");
 }
 
+TEST_F(CatalogueEditorTest, TheShownWindowsStepAsideForThePickersAndStayInTheirModalLoops) {
+  AddUserSeries("Star", 1, 0);
+  root.WriteFile("elsewhere/Shiny.jpg", "copied, not read");
+  bool editorHidden = false, formBackAfterFile = false, closed = false;
+  formAnswers.push_back({[&](TGM2UserCatAddFm& d) {
+    editorHidden = UserCatFm && !UserCatFm->isVisible();
+    dialogs.AnswerFile(root.Path("elsewhere/Shiny.jpg"));
+    d.AddImgClick();
+    formBackAfterFile = d.isVisible();
+  }});
+  ScopedModalHook* self = nullptr;
+  ScopedModalHook editor([&](QWidget& w) {
+    auto* fm = qobject_cast<TGM2UserCatFm*>(&w);
+    if (!fm) {
+      self->Previous()(w);
+      return;
+    }
+    fm->FSeries->topLevelItem(1)->setSelected(true);
+    fm->AddColBtn->click();
+    EXPECT_TRUE(fm->isVisible());
+    fm->Button1->click();
+    closed = true;
+  });
+  self = &editor;
+  ShowCatalogEditor();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(editorHidden);
+  EXPECT_TRUE(formBackAfterFile);
+  EXPECT_EQ(dialogs.FileDialogs().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(root.Path("ini/Glimra/img/Shiny.jpg")));
+  EXPECT_EQ(StonesLib->ColorsCount(), 13);
+  EXPECT_TRUE(plat::FileExists("c:\\Mivo\\ini\\Glimra\\Colors.cat"));
+}
+
 TEST_F(CatalogueEditorTest, TheDialogsChangeTheListsTheyBelongTo) {
   TGM2UserCatFm fm;
   formAnswers.push_back({[](TGM2UserCatAddFm& d) {
