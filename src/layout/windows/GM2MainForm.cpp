@@ -481,7 +481,13 @@ void TGM2MainFm::RunFillFromPage() {
 
 void TGM2MainFm::CatalogEditorClick() {
   DeleteTempPictures();
-  ShowCatalogEditor();
+  // An error that escapes the editor is told as the platform's handler would tell it; what the editor
+  // changed before is shown all the same.
+  try {
+    ShowCatalogEditor();
+  } catch (const std::exception& e) {
+    DlgShowMessage(e.what());
+  }
   RefreshAfterCatalogEditor();
 }
 
