@@ -339,6 +339,7 @@ TEST_F(CatalogueEditorTest, ACloseThatCannotSaveSaysSoAndKeepsTheChanges) {
 }
 
 TEST_F(CatalogueEditorTest, EscKeepsTheChangesInMemoryWithoutSaving) {
+  root.WriteFile("ini/LangAI.ini", "[TGM2UserCatFm]\n0034195=Schliessen\n");  // Button1
   bool looked = false;
   ScopedModalHook editor([&](QWidget& w) {
     auto* fm = qobject_cast<TGM2UserCatFm*>(&w);
@@ -348,6 +349,7 @@ TEST_F(CatalogueEditorTest, EscKeepsTheChangesInMemoryWithoutSaving) {
     EXPECT_EQ(fm->windowTitle(), "Glimra");
     EXPECT_TRUE(fm->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(UserCatFm.data(), fm);
+    EXPECT_EQ(fm->Button1->text(), "Schliessen");
     fm->FSeries->topLevelItem(0)->setSelected(true);
     SelectRows(*fm, 6, 6);
     fm->IMemo->setFocus();

@@ -87,7 +87,9 @@ TEST(PictureNameTest, NamesAreBuiltAndReadAsTheCatalogueStoresThem) {
 TEST_F(EditorDialogsTest, AColourAddedUntouchedIsWhiteNewColorWithTheSecondLibraryPicture) {
   const int32_t star = AddUserSeries("Star", 1, 0);
   const int32_t id = StonesLib->ColorsListMaxID() + 1;
+  root.WriteFile("ini/LangAI.ini", "[TGM2UserCatAddFm]\n0034195=Gut\n");  // Button1
   formAnswers.push_back({[](TGM2UserCatAddFm& fm) {
+    EXPECT_EQ(fm.Button1->text(), "Gut");
     EXPECT_EQ(fm.size(), QSize(674 + 12, 263 + 55));
     EXPECT_EQ(fm.ColorGroupBox->pos(), QPoint(6, 6));
     EXPECT_FALSE(fm.ColorGroupBox->isHidden());
