@@ -546,7 +546,7 @@ void TGM2UserCatAddFm::FillFolderNode(QTreeWidgetItem* Node) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    // A name that is no single component ("..\\x" is one on other systems) would lead out of the tree.
+    // A folder named "..\x" here would read as a way up out of the tree.
     const std::string name = it->path().filename().string();
     if (it->is_directory(typeError) && IsFolderNameValid(name)) names.push_back(name);
   }
@@ -613,7 +613,7 @@ void TGM2UserCatAddFm::AddImgClick() {
     const std::string name = S(QFileInfo(Q(*chosen)).fileName());
     const std::string folder = ModuleFolder(FolderOfNode());
     const std::string target = folder + name;
-    // A name that is more than one component here ("..\\x.jpg" is a file name elsewhere) is refused.
+    // A file named "..\x.jpg" here would be copied up out of the tree: such a name is refused.
     if (!IsFolderNameValid(name)) {
       DlgShowMessage(Caption(kCopyFailedItem) + target);
     } else {
