@@ -5,3 +5,5 @@ foreach(kind IN LISTS kinds)
   mivo_fuzzer(cat_${kind} SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzCatalogFile.cpp DEPS mivo_catalogue)
   target_compile_definitions(fuzz_cat_${kind} PRIVATE CATALOG_FILE=${index})
 endforeach()
+# Picture names and folder names of the editor's picture folders; seeds in corpus/picture_name/.
+mivo_fuzzer(picture_name SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzPictureName.cpp DEPS mivo_catalogue)

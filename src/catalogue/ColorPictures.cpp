@@ -5,6 +5,7 @@
 #include "GM2LibVars.h"
 #include "Paths.h"
 #include "PeFile.h"
+#include "TextUtil.h"
 
 namespace {
 constexpr std::string_view kLibraryPrefix = "JpgImage";
@@ -43,14 +44,31 @@ plat::PictureResult LoadColorPicture(std::string_view JPGName, const plat::PeFil
   return plat::LoadJpegFile(*path);
 }
 
-QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib) {
-  plat::PictureResult picture = LoadColorPicture(Color.JPGName, Lib);
+QImage ColorPictureImage(std::string_view JPGName, const plat::PeFile& Lib) {
+  plat::PictureResult picture = LoadColorPicture(JPGName, Lib);
   if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
   const plat::Image& img = *picture.image;
-  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
-                QImage::Format_ARGB32)
+  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height, QImage::Format_ARGB32)
       .copy();
 }
+
+std::string NormalPictureName(std::string_view JPGName) {
+  if (IsLibraryPictureName(JPGName)) return std::string(JPGName);
+  std::string out;
+  size_t start = 0;
+  for (size_t i = 0; i <= JPGName.size(); ++i) {
+    if (i < JPGName.size() && JPGName[i] != '\\' && JPGName[i] != '/') continue;
+    const std::string_view part = JPGName.substr(start, i - start);
+    if (!part.empty() && part != ".") {
+      if (!out.empty()) out += '\\';
+      out += plat::ToLowerAscii(part);
+    }
+    start = i + 1;
+  }
+  return out;
+}
+
+bool SamePictureName(std::string_view A, std::string_view B) { return NormalPictureName(A) == NormalPictureName(B); }
 
 std::vector<QPixmap> BuildColorSwatchImages(QSize Size, bool Outlined) {
   std::vector<QPixmap> swatches;
@@ -65,7 +83,7 @@ std::vector<QPixmap> BuildColorSwatchImages(QSize Size, bool Outlined) {
       p.setPen(Qt::black);
       p.drawRect(0, 0, Size.width() - 1, Size.height() - 1);
     }
-    const QImage picture = ColorPictureImage(StonesLib->GetColor(i), lib);
+    const QImage picture = ColorPictureImage(StonesLib->GetColor(i).JPGName, lib);
     if (!picture.isNull()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(QRect(QPoint(0, 0), Size), picture);

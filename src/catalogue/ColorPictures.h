@@ -32,9 +32,15 @@ std::optional<std::string> UserPicturePath(std::string_view JPGName);
 
 // The colour's picture, from the open library for library names, else from the user's file.
 plat::PictureResult LoadColorPicture(std::string_view JPGName, const plat::PeFile& lib);
+// The same as an image; a null image when there is none that can be read.
+QImage ColorPictureImage(std::string_view JPGName, const plat::PeFile& Lib);
 
-// The colour's picture as an image; a null image when it has none that can be read.
-QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib);
+// A user picture name in the form it is compared in: separators of either kind, repeated or leading,
+// count as one, "." components drop out, and letters compare without regard to case, as the picture
+// folder's files are matched. "\Red\\Blue.jpg" and "red\blue.JPG" name one file.
+std::string NormalPictureName(std::string_view JPGName);
+// Whether two picture names name the same picture.
+bool SamePictureName(std::string_view A, std::string_view B);
 
 // One swatch of Size per colour of StonesLib, in colour-list order: white (with a black outline when
 // Outlined), the colour's picture stretched over the whole of it. A picture that cannot be read, or a

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The built-in main series, which the editor and the exchange routines treat apart.
 constexpr int32_t kMainSeriesID = 1;
@@ -87,3 +88,16 @@ int64_t PriceToHundredths(double Price);
 // True when the value survives a save unchanged in range: finite and within Int32 in its unit.
 bool IsStorableDiameter(double D);
 bool IsStorablePrice(double Price);
+
+// One row of a virtual stone list (the main window's stone lists, the catalogue editor's). The main
+// window shows the swatch at ImageIndex (the colour's Index), the name and the diameter text
+// (SubItem1); the editor the swatch at ImageID. SubItem2 is the stone ID in decimal, read back from
+// the selected rows.
+struct TLI {
+  int32_t ImageIndex = -1;
+  std::string Caption;
+  std::string SubItem1;
+  std::string SubItem2;
+  int32_t ImageID = -1;
+};
+using TLIRows = std::vector<TLI>;

@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 35;
+constexpr int GlimraCaptionsLength = 68;
 
 void FillDefaults() {
   Errors.fill({});
@@ -72,6 +72,10 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[62] = "Enter one folder name: no \\, / or :, and not . or ..";
+  row[63] = "The screen cannot be read here. Type the colour as six hexadecimal digits (BBGGRR).";
+  row[64] = "Could NOT copy the picture to ";
+  row[65] = "Could NOT create the folder ";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "GM2MainPictures.h"
 #include "GM2PreviewForm.h"
 #include "GM2StoneObject.h"
+#include "GM2UserCatForm.h"
 #include "IniFile.h"
 #include "MivoConfig.h"
 #include "MivoDialogs.h"
@@ -202,7 +203,7 @@ void TGM2MainFm::FormCreate() {
 }
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
-  return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
+  return {Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
           Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
           MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
@@ -228,6 +229,8 @@ void TGM2MainFm::ConnectChooser() {
 
 void TGM2MainFm::ConnectCommands() {
   connect(ToolButton_About, &QToolButton::clicked, this, [] { ShowConfigBox(); });
+  connect(ToolButton_Catalog, &QToolButton::clicked, this, &TGM2MainFm::CatalogEditorClick);
+  connect(Catalog_Editor, &QAction::triggered, this, &TGM2MainFm::CatalogEditorClick);
   connect(ToolbButton_ShowPreviewWindow, &QAction::triggered, this, [] { ShowPreviewWindow(); });
   connect(Helponline1, &QAction::triggered, this, [] { OpenHelpOnline(); });
   connect(ToolButton_ToggleWindow, &QToolButton::clicked, this, &TGM2MainFm::ToggleWindowClick);
@@ -268,7 +271,7 @@ void TGM2MainFm::ConnectCommands() {
     });
   connect(ToolButton_Statistics, &QToolButton::clicked, this, [] { RunStoneScan(kScanStatistics); });
   // Buttons whose own command is not part of the module open their menu instead.
-  for (QToolButton* b : {ToolButton_Catalog, ToolButton_Stencil, ToolButton_Tools})
+  for (QToolButton* b : {ToolButton_Stencil, ToolButton_Tools})
     b->setPopupMode(QToolButton::InstantPopup);
 }
 
@@ -358,7 +361,7 @@ void TGM2MainFm::ShowColorPicture() {
     const int32_t id = plat::ParseInt32(FListRows()[static_cast<size_t>(rows[0])].SubItem2).value_or(0);
     plat::PeFile lib;
     lib.Open(LibraryDllPath);
-    const QImage picture = ColorPictureImage(StonesLib->GetColorByStoneID(id), lib);
+    const QImage picture = ColorPictureImage(StonesLib->GetColorByStoneID(id).JPGName, lib);
     // A colour without a readable picture leaves the last one shown.
     if (!picture.isNull())
       Image4->setPixmap(QPixmap::fromImage(picture.scaled(Image4->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -482,6 +485,18 @@ void TGM2MainFm::RunFillFromPage() {
           FL5F_ContourSteps->Value(), FL5F_Sharp->isChecked(), FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(),
           FL6F_Method->currentIndex(), FL6F_MethodParameter->Value(), FL6F_Sharp->isChecked(),
           FL6F_CenterOnRotation->isChecked(), FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
+}
+
+void TGM2MainFm::CatalogEditorClick() {
+  DeleteTempPictures();
+  // An error that escapes the editor is told as the platform's handler would tell it; what the editor
+  // changed before is shown all the same.
+  try {
+    ShowCatalogEditor();
+  } catch (const std::exception& e) {
+    DlgShowMessage(e.what());
+  }
+  RefreshAfterCatalogEditor();
 }
 
 void TGM2MainFm::RefreshAfterCatalogEditor() {

@@ -276,6 +276,8 @@ class TGM2MainFm : public TMivoForm {
   // Remembers the filter positions, refills filters and swatches, restores the positions, selects the
   // first stone row and rebuilds the rows: what follows the catalogue editor.
   void RefreshAfterCatalogEditor();
+  // The catalogue editor: the temporary pictures go, the editor is shown modally, the refresh follows.
+  void CatalogEditorClick();
 
   // Steps of opening and closing.
   void LoadPanels();

@@ -14,6 +14,7 @@
 #include "GM2PreviewForm.h"
 #include "GM2StatForm.h"
 #include "GM2StoneObject.h"
+#include "GM2UserCatForm.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
 #include "MivoConfig.h"
@@ -134,6 +135,7 @@ void GlimraCleanup() {
   DoneGM2FEditForm();
   DoneStoneObjects();
   DoneGM2Vars();
+  DoneGM2UserCatForm();
   ReleaseStonesLib();
   ReleaseAIReader();
   ReleaseShapeData();

@@ -14,18 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ColorPictures.h"
 #include "GM2Types.h"
 #include "GM2Vars.h"
 
-// One row of a stone list: the swatch position (the colour's Index), the stone's name, its diameter
-// text (column "D") and its ID in decimal (not shown, read back by CollectSelectedStones).
-struct TLI {
-  int32_t ImageIndex = -1;
-  std::string Caption;
-  std::string SubItem1;
-  std::string SubItem2;
-};
-using TLIRows = std::vector<TLI>;
 
 struct TFilterItem {
   std::string Text;

@@ -19,6 +19,7 @@
 #include "MivoNumericEdit.h"
 #include "Paths.h"
 #include "TranslateForm.h"
+#include "GM2UserCatForm.h"
 #include "WindowsFixture.h"
 
 using namespace windows_test;
@@ -435,6 +436,40 @@ TEST_F(MainWindowTest, TheRefreshAfterTheCatalogueEditorKeepsTheFilters) {
   EXPECT_EQ(fm.FSizes->currentIndex(), 3);
   EXPECT_EQ(fm.FColors->currentIndex(), 5);
   EXPECT_EQ(fm.FListModel->ItemCount(), 1);
+}
+
+TEST_F(MainWindowTest, TheStonesEditorOpensModallyAndTheWindowShowsWhatItChanged) {
+  TGM2MainFm& fm = Open();
+  EXPECT_TRUE(fm.Catalog_Editor->isEnabled());
+  root.WriteFile("temp/temp.jpg", "x");
+  int shown = 0;
+  ScopedModalHook editor([&](QWidget& w) {
+    auto* cat = qobject_cast<TGM2UserCatFm*>(&w);
+    ASSERT_TRUE(cat);
+    ++shown;
+    EXPECT_TRUE(cat->isModal());
+    EXPECT_FALSE(plat::FileExists("c:\\Mivo\\temp\\temp.jpg"));
+    // What the editor changed: a colour with a stone in every size.
+    const int32_t color = StonesLib->ColorsListMaxID() + 1;
+    StonesLib->AddColor({color, 1, "Ruby", 0x1010C0, "JpgImage_3"});
+    for (int32_t size = 1; size <= 7; ++size)
+      StonesLib->AddStone({StonesLib->StonesListMaxID() + 1, true, false, "", 1, color, size, "", 0});
+    StonesLib->SortCatalog();
+    if (shown == 1) cat->Button1->click();
+    else cat->Close();
+  });
+  fm.Catalog_Editor->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(plat::FileExists("c:\\Mivo\\ini\\Glimra\\Stones.cat"));
+  EXPECT_EQ(fm.FColors->count(), 14);
+  EXPECT_EQ(fm.ImageList4.size(), 13u);
+  EXPECT_EQ(fm.FListModel->ItemCount(), 91);
+  EXPECT_FALSE(UserCatFm);
+
+  fm.ToolButton_Catalog->click();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(fm.FColors->count(), 15);
+  EXPECT_EQ(fm.FListModel->ItemCount(), 98);
 }
 
 TEST_F(MainWindowTest, TheTemporaryPicturesGoBeforeTheEditorOpens) {
