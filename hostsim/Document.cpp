@@ -126,6 +126,11 @@ Variant Star(LayerPathItems& v, Args a) {
 const std::vector<MemberDef>& LayerPathItems::Members() const {
   using T = MemberTable<LayerPathItems>;
   static const std::vector<MemberDef> members = T(ItemsMembers())
+                                                    // A new path without points; the caller adds them.
+                                                    .Method("Add", std::nullopt,
+                                                            [](LayerPathItems& v, Args) {
+                                                              return Variant(v.layer_->AddPath({}, false));
+                                                            })
                                                     .Method("Rectangle", "scRC"_id, Rectangle)
                                                     .Method("Ellipse", "scOV"_id, Ellipse)
                                                     .Method("Star", "scST"_id, Star)

@@ -29,10 +29,14 @@
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
 #include "GM2FLineForm.h"
+#include "GM2FSetShapeForm.h"
 #include "GM2LibVars.h"
 #include "GM2MainPictures.h"
+#include "GM2ModelForm.h"
 #include "GM2PreviewForm.h"
+#include "GM2ReplaceForm.h"
 #include "GM2StoneObject.h"
+#include "GM2TextureForm.h"
 #include "IniFile.h"
 #include "MivoConfig.h"
 #include "MivoDialogs.h"
@@ -200,10 +204,10 @@ void TGM2MainFm::FormCreate() {
 }
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
-  return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
-          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
-          MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
+  return {Catalog_Editor, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
+          Catalog_SeriesImport, Stencil_MakeStencil, BMF_StartMaster,
+          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone,
+          EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
           SRF_SelIdentical, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
 }
 
@@ -255,6 +259,17 @@ void TGM2MainFm::ConnectCommands() {
   for (QPushButton* apply : {FLF_ApplyButton, FLF_ApplyButtonPreview})
     connect(apply, &QPushButton::clicked, this, [this] { ApplySequence([this] { RunFillFromPage(); }); });
   connect(FL6F_SetMasterShape, &QPushButton::clicked, this, [] { SetFillMasterShape(); });
+  connect(Setshape1, &QAction::triggered, this, [] { ShowSetShapeWindow(); });
+  connect(Tools_SetTexture, &QAction::triggered, this, [] { ShowTextureImport(); });
+  connect(Tools_ImportShirt, &QAction::triggered, this, [] { ShowModelPicker(); });
+  connect(MenuItem1, &QAction::triggered, this, [this] {
+    CollectSelectedStones(true);
+    SetMasterShape();
+  });
+  connect(N16, &QAction::triggered, this, [this] {
+    CollectSelectedStones(true);
+    RunReplaceWithMasterShape();
+  });
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });

@@ -12,6 +12,8 @@
 #include "GM2LibVars.h"
 #include "GM2MainForm.h"
 #include "GM2PreviewForm.h"
+#include "GM2ReplaceForm.h"
+#include "GM2ShapeOutline.h"
 #include "GM2StoneObject.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
@@ -119,6 +121,7 @@ void GlimraStartup() {
   InitStoneObjects();
   InitGM2FEditForm();
   InitGM2FFillForm();
+  InitGM2ReplaceForm();
   InitGM2PreviewForm();
   InitGM2MainForm();
   plat::Randomize();
@@ -127,6 +130,8 @@ void GlimraStartup() {
 void GlimraCleanup() {
   DoneGM2MainForm();
   DoneGM2PreviewForm();
+  DoneGM2ReplaceForm();
+  ForgetUserOutlines();
   DoneGM2FFillForm();
   DoneGM2FEditForm();
   DoneStoneObjects();
