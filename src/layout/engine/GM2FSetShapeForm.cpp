@@ -166,7 +166,10 @@ TGM2FSetShapeFm::TGM2FSetShapeFm() : TMivoForm(nullptr) {
   FormCreate();
   CentreOnScreen();
   SetShapeFm = this;
-  connect(this, &QObject::destroyed, [] { SetShapeFm = nullptr; });
+}
+
+TGM2FSetShapeFm::~TGM2FSetShapeFm() {
+  if (SetShapeFm == this) SetShapeFm = nullptr;
 }
 
 void TGM2FSetShapeFm::FormCreate() {
@@ -257,7 +260,8 @@ QPixmap SetShapeExplanation(QSize Size) {
   p.setPen(QPen(Qt::black, 1.5));
   p.setBrush(QColor(200, 220, 255));
   p.drawPath(drop);
-  for (QPointF a : {QPointF(good.center().x(), good.top() + cell * 0.1), QPointF(good.center().x(), good.bottom() - cell * 0.1)})
+  const double cx = good.center().x();
+  for (QPointF a : {QPointF(cx, good.top() + cell * 0.1), QPointF(cx, good.bottom() - cell * 0.1)})
     p.fillRect(QRectF(a.x() - 2.5, a.y() - 2.5, 5, 5), QColor(0, 90, 220));
   p.setPen(QPen(QColor(0, 150, 0), 3));
   p.drawPolyline(QPolygonF({QPointF(good.right() - cell * 0.2, good.bottom() - cell * 0.15),

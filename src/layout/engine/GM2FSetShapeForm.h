@@ -41,6 +41,7 @@ class TGM2FSetShapeFm : public TMivoForm {
 
  public:
   TGM2FSetShapeFm();
+  ~TGM2FSetShapeFm() override;
 
   QGroupBox* GroupBox1;
   QLabel* Label1;

@@ -88,9 +88,34 @@ std::map<std::string, TKeptOutline>& KeptOutlines() {
   return kept;
 }
 
+// The outlines of the running batch by series name, and how many batches are open.
+std::map<std::string, std::optional<TShapeOutline>, std::less<>>& BatchOutlines() {
+  static std::map<std::string, std::optional<TShapeOutline>, std::less<>> batch;
+  return batch;
+}
+int BatchDepth = 0;
+
+std::optional<TShapeOutline> LookUpOutline(std::string_view SeriesName);
+
 }  // namespace
 
+TUserOutlineBatch::TUserOutlineBatch() { ++BatchDepth; }
+
+TUserOutlineBatch::~TUserOutlineBatch() {
+  if (--BatchDepth == 0) BatchOutlines().clear();
+}
+
 std::optional<TShapeOutline> UserSeriesOutline(std::string_view SeriesName) {
+  if (BatchDepth == 0) return LookUpOutline(SeriesName);
+  auto& batch = BatchOutlines();
+  auto it = batch.find(SeriesName);
+  if (it == batch.end()) it = batch.emplace(std::string(SeriesName), LookUpOutline(SeriesName)).first;
+  return it->second;
+}
+
+namespace {
+
+std::optional<TShapeOutline> LookUpOutline(std::string_view SeriesName) {
   const std::optional<std::string> path = UserShapeFilePath(SeriesName);
   if (!path) return std::nullopt;
   const std::string native = plat::MapPath(*path);
@@ -110,7 +135,12 @@ std::optional<TShapeOutline> UserSeriesOutline(std::string_view SeriesName) {
   return kept.insert_or_assign(native, std::move(entry)).first->second.outline;
 }
 
-void ForgetUserOutlines() { KeptOutlines().clear(); }
+}  // namespace
+
+void ForgetUserOutlines() {
+  KeptOutlines().clear();
+  BatchOutlines().clear();
+}
 
 std::vector<TOutlinePoint> OutlinePoints(const TShapeOutline& Outline, double X, double Y, double R) {
   const auto& p = Outline.Points;

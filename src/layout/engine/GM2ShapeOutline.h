@@ -48,6 +48,17 @@ std::optional<TShapeOutline> UserSeriesOutline(std::string_view SeriesName);
 // Drops the kept outlines (the unit's clean-up).
 void ForgetUserOutlines();
 
+// While one lives, an outline once looked up is taken again without looking at its file: all the
+// stones of one output take the outline their series had when the first of them was made, and a
+// large layout does not ask the file system once per stone.
+class TUserOutlineBatch {
+ public:
+  TUserOutlineBatch();
+  ~TUserOutlineBatch();
+  TUserOutlineBatch(const TUserOutlineBatch&) = delete;
+  TUserOutlineBatch& operator=(const TUserOutlineBatch&) = delete;
+};
+
 // A host path point of an outline stone, in millimetres.
 struct TOutlinePoint {
   double x = 0, y = 0;    // anchor

@@ -187,7 +187,7 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
   const Variant stroke = NewHostColor();
   const int32_t type = StoneSeriesType(StoneID);
   const int32_t flags = StoneFlags(UseColor, UseSize);
-  const std::optional<TShapeOutline> outline = StoneUserOutline(StoneID);
+  const std::optional<TShapeOutline> outline = type == kSeriesUser ? StoneUserOutline(StoneID) : std::nullopt;
 
   Variant item;
   try {
@@ -244,6 +244,7 @@ void PlaceCatalogStone(int32_t StoneID) {
 
 int32_t CreateStonesInDocument(const TListOfStonesToDraw& Stones) {
   int32_t created = 0;
+  const TUserOutlineBatch batch;
   try {
     for (int32_t g = 0; g < Stones.count; ++g) {
       const TAllStonesToDraw& group = Stones.StonesItem[static_cast<std::size_t>(g)];

@@ -88,7 +88,8 @@ void ImportTexture(int32_t Index, int Tiling) {
   plat::CreateFolderChain(kTempFolder);
   const std::string file = plat::MapPath(TempBmpPath);
   // Only a file written now is placed: a failed write keeps the last picture, which must not go in.
-  if (!encoded || !plat::WriteFileAtomic(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+  const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
+  if (!encoded || !plat::WriteFileAtomic(file, data)) {
     ShowCaption(kCaptionCannotWrite, TempBmpPath);
     return;
   }

@@ -20,17 +20,7 @@ namespace {
 class ModelPickerTest : public DocumentTest {
  protected:
   void Run(const std::function<void(TGM2ModelFm&)>& act) {
-    ScopedModalHook hook([&, this](QWidget& w) {
-      if (auto* fm = qobject_cast<TGM2ModelFm*>(&w)) {
-        ++windows;
-        act(*fm);
-        if (fm->isVisible()) fm->Close();
-      } else {
-        previous(w);
-      }
-    });
-    previous = hook.Previous();
-    ShowModelPicker();
+    windows += RunWithWindow<TGM2ModelFm>(ShowModelPicker, act);
   }
   static void Choose(TGM2ModelFm& fm, std::initializer_list<int> rows) {
     fm.ListView1->clearSelection();
@@ -46,7 +36,6 @@ class ModelPickerTest : public DocumentTest {
   }
 
   int windows = 0;
-  ModalHook previous;
 };
 
 TEST_F(ModelPickerTest, TheModelsAreIconsInCatalogueOrderAndTheChosenOneOpensAsANewDocument) {

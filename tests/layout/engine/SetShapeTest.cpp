@@ -44,17 +44,7 @@ class SetShapeTest : public DocumentTest {
   }
   // Runs the command; `act` gets the window once it is shown.
   void Run(const std::function<void(TGM2FSetShapeFm&)>& act) {
-    ScopedModalHook hook([&, this](QWidget& w) {
-      if (auto* fm = qobject_cast<TGM2FSetShapeFm*>(&w)) {
-        ++windows;
-        act(*fm);
-        if (fm->isVisible()) fm->Close();
-      } else {
-        hookPrevious(w);
-      }
-    });
-    hookPrevious = hook.Previous();
-    ShowSetShapeWindow();
+    windows += RunWithWindow<TGM2FSetShapeFm>(ShowSetShapeWindow, act);
   }
   // Selects the row of the series at this catalogue position (-1: none) and presses "Set".
   static void SetTo(TGM2FSetShapeFm& fm, int row) {
@@ -66,7 +56,6 @@ class SetShapeTest : public DocumentTest {
 
   TestSeries user;
   int windows = 0;
-  ModalHook hookPrevious;
 };
 
 // The outline file as its fields: path count, point count, then X and Y of every point.

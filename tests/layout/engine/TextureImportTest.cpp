@@ -20,17 +20,7 @@ class TextureImportTest : public DocumentTest {
  protected:
   // Runs the command; `act` gets the window once it is shown.
   void Run(const std::function<void(TGM2TextureFm&)>& act) {
-    ScopedModalHook hook([&, this](QWidget& w) {
-      if (auto* fm = qobject_cast<TGM2TextureFm*>(&w)) {
-        ++windows;
-        act(*fm);
-        if (fm->isVisible()) fm->Close();
-      } else {
-        previous(w);
-      }
-    });
-    previous = hook.Previous();
-    ShowTextureImport();
+    windows += RunWithWindow<TGM2TextureFm>(ShowTextureImport, act);
   }
   static void Apply(TGM2TextureFm& fm, int texture, int tiling) {
     fm.TexturesCB->setCurrentIndex(texture);
@@ -46,7 +36,6 @@ class TextureImportTest : public DocumentTest {
   }
 
   int windows = 0;
-  ModalHook previous;
 };
 
 TEST_F(TextureImportTest, TheTilingsSizeAndFillTheOutputPicture) {
