@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ByteOrder.h"
 #include "ColorPictures.h"
 #include "FileUtil.h"
 #include "FormatSettings.h"
 #include "GM2LibVars.h"
 #include "Paths.h"
 #include "PeFile.h"
-#include "PictureImage.h"
 #include "Random.h"
 #include "TextUtil.h"
 
@@ -49,6 +47,11 @@ template <class T>
 const T* Chosen(const std::vector<T>& entries, int32_t pos) {
   if (pos <= 0 || pos > static_cast<int32_t>(entries.size())) return nullptr;
   return &entries[static_cast<size_t>(pos - 1)];
+}
+
+void PutInt32(std::string& out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((u >> shift) & 0xFF));
 }
 
 }  // namespace
@@ -177,7 +180,11 @@ void SetFavorites(const TFilterStones& Chosen, bool On) {
 
 std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes) {
   std::vector<int32_t> ids;
-  for (size_t at = 0; at + 4 <= Bytes.size(); at += 4) ids.push_back(plat::ReadInt32LE(Bytes, at));
+  for (size_t at = 0; at + 4 <= Bytes.size(); at += 4) {
+    uint32_t u = 0;
+    for (int b = 3; b >= 0; --b) u = (u << 8) | static_cast<unsigned char>(Bytes[at + static_cast<size_t>(b)]);
+    ids.push_back(static_cast<int32_t>(u));
+  }
   return ids;
 }
 
@@ -186,7 +193,7 @@ std::string FavoriteBytes() {
   if (!HasCatalog()) return bytes;
   for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
     const TOneStone s = StonesLib->GetStone(i);
-    if (s.ShowInFavorite) plat::AppendInt32LE(bytes, s.ID);
+    if (s.ShowInFavorite) PutInt32(bytes, s.ID);
   }
   return bytes;
 }
@@ -221,7 +228,12 @@ void SaveFavorites() {
 }
 
 QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib) {
-  return PictureImage(LoadColorPicture(Color.JPGName, Lib));
+  plat::PictureResult picture = LoadColorPicture(Color.JPGName, Lib);
+  if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
+  const plat::Image& img = *picture.image;
+  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
+                QImage::Format_ARGB32)
+      .copy();
 }
 
 std::vector<QPixmap> BuildColorSwatchImages(QSize Size) {
