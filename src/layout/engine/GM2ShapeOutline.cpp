@@ -95,26 +95,6 @@ std::map<std::string, std::optional<TShapeOutline>, std::less<>>& BatchOutlines(
 }
 int BatchDepth = 0;
 
-std::optional<TShapeOutline> LookUpOutline(std::string_view SeriesName);
-
-}  // namespace
-
-TUserOutlineBatch::TUserOutlineBatch() { ++BatchDepth; }
-
-TUserOutlineBatch::~TUserOutlineBatch() {
-  if (--BatchDepth == 0) BatchOutlines().clear();
-}
-
-std::optional<TShapeOutline> UserSeriesOutline(std::string_view SeriesName) {
-  if (BatchDepth == 0) return LookUpOutline(SeriesName);
-  auto& batch = BatchOutlines();
-  auto it = batch.find(SeriesName);
-  if (it == batch.end()) it = batch.emplace(std::string(SeriesName), LookUpOutline(SeriesName)).first;
-  return it->second;
-}
-
-namespace {
-
 std::optional<TShapeOutline> LookUpOutline(std::string_view SeriesName) {
   const std::optional<std::string> path = UserShapeFilePath(SeriesName);
   if (!path) return std::nullopt;
@@ -136,6 +116,20 @@ std::optional<TShapeOutline> LookUpOutline(std::string_view SeriesName) {
 }
 
 }  // namespace
+
+TUserOutlineBatch::TUserOutlineBatch() { ++BatchDepth; }
+
+TUserOutlineBatch::~TUserOutlineBatch() {
+  if (--BatchDepth == 0) BatchOutlines().clear();
+}
+
+std::optional<TShapeOutline> UserSeriesOutline(std::string_view SeriesName) {
+  if (BatchDepth == 0) return LookUpOutline(SeriesName);
+  auto& batch = BatchOutlines();
+  auto it = batch.find(SeriesName);
+  if (it == batch.end()) it = batch.emplace(std::string(SeriesName), LookUpOutline(SeriesName)).first;
+  return it->second;
+}
 
 void ForgetUserOutlines() {
   KeptOutlines().clear();

@@ -241,11 +241,35 @@ TEST_F(SetShapeTest, TheStonesOfTheUserSeriesTakeTheOutline) {
       EXPECT_NEAR(p->Bounds().Height() * kPt, 2, 1e-9);
     }
   }
+  // The output of a layout: every stone of the series takes the outline.
+  TAllStonesToDraw group;
+  for (double x : {10.0, 20.0}) {
+    TOneStoneToDraw s;
+    s.ID = id;
+    s.x = x;
+    s.R = 1;
+    s.Enable = s.UseColor = s.UseSize = true;
+    group.Stone.push_back(s);
+  }
+  group.count = 2;
+  TListOfStonesToDraw layout;
+  layout.StonesItem.push_back(group);
+  layout.count = 1;
+  auto lastPointCounts = [this, id](std::size_t n) {
+    std::vector<std::size_t> counts;
+    for (const auto& p : PathsNamed(StoneObjectName(id, 3))) counts.push_back(p->points.size());
+    return std::vector<std::size_t>(counts.end() - static_cast<std::ptrdiff_t>(n), counts.end());
+  };
+  ASSERT_EQ(CreateStonesInDocument(layout), 2);
+  EXPECT_EQ(lastPointCounts(2), (std::vector<std::size_t>{3, 3}));
+
   // A damaged file: the stones are circles again.
   root.WriteFile("ini/Glimra/shape/" + UserName() + ".shp", "damaged");
   const Variant circle = CreateStoneObject(0, id, true, 30, 40, 2, true, 0);
   EXPECT_EQ(std::dynamic_pointer_cast<PathItem>(circle.ToObject())->points.size(), 4u);
   EXPECT_NEAR(std::dynamic_pointer_cast<PathItem>(circle.ToObject())->Bounds().Height() * kPt, 4, 1e-9);
+  ASSERT_EQ(CreateStonesInDocument(layout), 2);
+  EXPECT_EQ(lastPointCounts(2), (std::vector<std::size_t>{4, 4})) << "no outline is kept beyond its output";
 }
 
 TEST_F(SetShapeTest, ReadingAnOutlineFileChecksEveryCount) {
