@@ -116,6 +116,14 @@ TEST_F(ModelPickerTest, AModelTheLibraryLacksIsListedWithoutPictureAndToldWhenCh
   EXPECT_EQ(app->Documents().size(), 1u);
 }
 
+TEST_F(ModelPickerTest, AHostThatCannotOpenTheModelIsTold) {
+  app->FailNext("Open");
+  Run([](TGM2ModelFm& fm) { Choose(fm, {0}); });
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{"The file could not be opened as a new document: C:\\Mivo\\temp\\temp.ai"});
+  EXPECT_EQ(app->Documents().size(), 1u);
+}
+
 TEST_F(ModelPickerTest, WithoutADocumentTheCommandDoesNothing) {
   doc->Close();
   Run([](TGM2ModelFm&) {});
