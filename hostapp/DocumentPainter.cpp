@@ -1,7 +1,11 @@
 #include "DocumentPainter.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
 
 namespace hostapp {
 
@@ -40,6 +44,39 @@ QPainterPath FramePath(const OtherItem& o) {
   return p;
 }
 
+// A placed picture, decoded once for as long as the item keeps its bytes.
+QImage PictureOf(const OtherItem& o) {
+  struct Decoded {
+    std::weak_ptr<const std::string> bytes;
+    QImage image;
+  };
+  static std::vector<Decoded> decoded;
+  std::erase_if(decoded, [](const Decoded& d) { return d.bytes.expired(); });
+  for (const Decoded& d : decoded)
+    if (d.bytes.lock() == o.picture) return d.image;
+  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(o.picture->data()),
+                                        static_cast<int>(std::min<std::size_t>(o.picture->size(), INT_MAX)));
+  decoded.push_back({o.picture, image});
+  return image;
+}
+
+// The picture fills the item's frame: its top-left pixel at the frame's top-left corner, so it turns
+// and moves with the item.
+bool PaintPicture(QPainter& painter, const OtherItem& o) {
+  if (!o.picture) return false;
+  const QImage image = PictureOf(o);
+  if (image.isNull()) return false;
+  const Pt topLeft = o.corners[3], topRight = o.corners[2], bottomLeft = o.corners[0];
+  const double w = image.width(), h = image.height();
+  const QTransform toFrame((topRight.x - topLeft.x) / w, (topRight.y - topLeft.y) / w, (bottomLeft.x - topLeft.x) / h,
+                           (bottomLeft.y - topLeft.y) / h, topLeft.x, topLeft.y);
+  painter.save();
+  painter.setTransform(toFrame, true);
+  painter.drawImage(QPointF(0, 0), image);
+  painter.restore();
+  return true;
+}
+
 // The look of an item that paints: a compound path paints with its first member's look.
 const PathItem* LookOf(const PageItem& item) {
   if (auto* p = dynamic_cast<const PathItem*>(&item)) return p;
@@ -55,6 +92,7 @@ void PaintItem(QPainter& painter, const PageItem& item) {
     return;
   }
   if (auto* o = dynamic_cast<const OtherItem*>(&item)) {
+    if (PaintPicture(painter, *o)) return;
     QPen pen(kFrame, 0, Qt::DashLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

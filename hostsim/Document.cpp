@@ -1,5 +1,6 @@
 #include "Document.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QString>
 #include <cmath>
@@ -126,6 +127,11 @@ Variant Star(LayerPathItems& v, Args a) {
 const std::vector<MemberDef>& LayerPathItems::Members() const {
   using T = MemberTable<LayerPathItems>;
   static const std::vector<MemberDef> members = T(ItemsMembers())
+                                                    // A new path without points; the caller adds them.
+                                                    .Method("Add", std::nullopt,
+                                                            [](LayerPathItems& v, Args) {
+                                                              return Variant(v.layer_->AddPath({}, false));
+                                                            })
                                                     .Method("Rectangle", "scRC"_id, Rectangle)
                                                     .Method("Ellipse", "scOV"_id, Ellipse)
                                                     .Method("Star", "scST"_id, Star)
@@ -277,15 +283,22 @@ Variant SaveAsMember(Document& d, Args a) {
   return Variant();
 }
 
-// A picture placed from a file: the image's pixels as points, its top-left corner at the view centre.
+// A picture placed from a file and embedded: the image's pixels as points, its top-left corner at the
+// view centre.
 Variant PlacePicture(Document& d, const std::string& path) {
-  const std::string native = plat::MapPath(path);
-  QImageReader reader(QString::fromStdString(native));
+  auto bytes = std::make_shared<std::string>();
+  if (!plat::ReadWholeFile(plat::MapPath(path), *bytes))
+    throw plat::AutomationError("CreateFromFile", "cannot read the picture " + path);
+  QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
   const QSize size = reader.size();
-  if (!size.isValid()) throw plat::AutomationError("CreateFromFile", "cannot read the picture " + path);
+  if (!size.isValid() || size.isEmpty())
+    throw plat::AutomationError("CreateFromFile", "cannot read the picture " + path);
   const Rect frame{d.viewCentre.x, d.viewCentre.y, d.viewCentre.x + size.width(), d.viewCentre.y - size.height()};
   auto item = d.CurrentLayer()->AddOther(kRasterItem, frame);
   item->file = path;
+  item->picture = std::move(bytes);
   return Variant(item);
 }
 

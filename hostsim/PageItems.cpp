@@ -286,6 +286,7 @@ PageItemRef OtherItem::Clone() const {
   CopyCommonTo(*copy);
   std::copy(std::begin(corners), std::end(corners), std::begin(copy->corners));
   copy->file = file;
+  copy->picture = picture;
   return copy;
 }
 

@@ -170,6 +170,9 @@ class OtherItem : public PageItem {
 
   Pt corners[4];
   std::string file;  // the picture file of a placed item
+  // The bytes of that file as they were when it was placed: the item keeps its picture when the file
+  // changes later.
+  std::shared_ptr<const std::string> picture;
 
   Rect Bounds() const override;
   void Transform(const Affine& m) override;

@@ -51,6 +51,13 @@ const std::vector<MemberDef>& PathPointsView::Members() const {
                   if (v.path_->Dead()) throw plat::AutomationError("item", "the path no longer exists");
                   return Variant(std::make_shared<PathPointView>(v.path_, ItemIndex(a, v.path_->points.size())));
                 })
+          // A new corner point at the origin after the last one; the caller sets where it lies.
+          .Method("Add", std::nullopt,
+                  [](PathPointsView& v, Args) {
+                    if (v.path_->Dead()) throw plat::AutomationError("Add", "the path no longer exists");
+                    v.path_->points.push_back(CornerPoint(0, 0));
+                    return Variant(std::make_shared<PathPointView>(v.path_, v.path_->points.size() - 1));
+                  })
           .Build();
   return members;
 }

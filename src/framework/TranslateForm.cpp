@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 68;
+constexpr int GlimraCaptionsLength = 73;
 
 void FillDefaults() {
   Errors.fill({});
@@ -76,6 +76,11 @@ void FillDefaults() {
   row[63] = "The screen cannot be read here. Type the colour as six hexadecimal digits (BBGGRR).";
   row[64] = "Could NOT copy the picture to ";
   row[65] = "Could NOT create the folder ";
+  row[68] = "This model is missing from the resource library.";
+  row[69] = "This texture is missing from the resource library.";
+  row[70] = "Can not write the file ";
+  row[71] = "The file could not be opened as a new document: ";
+  row[72] = "The picture could not be placed in the document: ";
 }
 
 }  // namespace

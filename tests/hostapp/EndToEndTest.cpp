@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "Application.h"
 #include "DocumentPainter.h"
@@ -252,6 +255,73 @@ TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
   reader.stop();
   EXPECT_EQ(counted.substr(0, counted.find('\n')), "3");
   EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+}
+
+// Once the module's window of this class is shown (inside its modal loop), `act` gets it.
+void WhenShown(const char* className, std::function<void(QWidget&)> act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, className, act] {
+    if (QWidget* w = ShownWindow(className)) {
+      poll->stop();
+      poll->deleteLater();
+      act(*w);
+    }
+  });
+  poll->start(20);
+}
+
+TEST_F(EndToEndTest, AnApparelModelOpensInTheRunnerAndATextureIsDrawnInIt) {
+  ModalWatch watch;
+  auto* openModel = mainFm->findChild<QAction*>("Tools_ImportShirt");
+  auto* importTexture = mainFm->findChild<QAction*>("Tools_SetTexture");
+  ASSERT_TRUE(openModel && importTexture && openModel->isEnabled() && importTexture->isEnabled());
+
+  // The first model, the T-shirt: a new document that the runner shows.
+  WhenShown("TGM2ModelFm", [](QWidget& picker) {
+    auto* icons = picker.findChild<QAbstractItemView*>("ListView1");
+    icons->selectionModel()->select(icons->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    picker.findChild<QAbstractButton*>("Button1")->click();
+  });
+  openModel->trigger();
+  QApplication::processEvents();
+  window.View().Refresh();
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  ASSERT_EQ(app->Documents().size(), 2u);
+  auto shirt = window.View().Document();
+  EXPECT_EQ(shirt, app->Documents().back());
+  EXPECT_FALSE(shirt->AllItems().empty());
+  EXPECT_TRUE(window.windowTitle().endsWith("temp.ai")) << window.windowTitle().toStdString();
+
+  // The first texture at "x2", placed in the shirt's document and drawn there.
+  WhenShown("TGM2TextureFm", [](QWidget& texture) {
+    texture.findChild<QComboBox*>("TilingCB")->setCurrentIndex(2);
+    texture.findChild<QAbstractButton*>("Button1")->click();
+  });
+  importTexture->trigger();
+  QApplication::processEvents();
+  window.View().Refresh();
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  ASSERT_TRUE(told.empty()) << told[0];
+  std::shared_ptr<OtherItem> picture;
+  for (const auto& item : shirt->AllItems())
+    if (auto o = std::dynamic_pointer_cast<OtherItem>(item); o && o->picture) picture = o;
+  ASSERT_TRUE(picture);
+  EXPECT_DOUBLE_EQ(picture->Bounds().Width(), 128);  // 64 x 48 pixels, twice each way
+
+  const QImage tiled(QString::fromStdString(root.Path("temp/temp.bmp")));
+  ASSERT_EQ(tiled.size(), QSize(128, 96));
+  const QImage view = window.View().grab().toImage();
+  const Rect b = picture->Bounds();
+  // A few pixels inside the picture's corners: the view shows the tiled texture there.
+  for (const Pt at : {Pt{b.left + 10, b.top - 10}, Pt{b.right - 10, b.bottom + 10}, b.Centre()}) {
+    const QPointF px = window.View().ToPixels(at);
+    const QColor seen = view.pixelColor(static_cast<int>(px.x()), static_cast<int>(px.y()));
+    const QColor want = tiled.pixelColor(static_cast<int>(at.x - b.left), static_cast<int>(b.top - at.y));
+    EXPECT_NEAR(seen.blue(), want.blue(), 40) << at.x << ", " << at.y;
+    EXPECT_NEAR(seen.red(), want.red(), 40) << at.x << ", " << at.y;
+  }
+  const std::string grabs = qEnvironmentVariable("MIVO_GRAB_DIR").toStdString();
+  if (!grabs.empty()) window.grab().save(QString::fromStdString(grabs + "/runner-model-texture.png"));
 }
 #endif
 

@@ -209,6 +209,37 @@ TEST_F(HostsimTest, PlacesAPictureFromAFile) {
   ExpectNear(item.Get("Position").ToNumbers(2), {10, 90});
   EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 40);
   EXPECT_THROW(App().Get("aiAD"_id).Get("caGP"_id).Invoke("EmFc"_id, root.Path("missing.png")), AutomationError);
+
+  // The picture is embedded: a later change of the file leaves the placed item as it was.
+  auto placed = std::dynamic_pointer_cast<OtherItem>(item.ToObject());
+  ASSERT_TRUE(placed && placed->picture);
+  const std::string before = *placed->picture;
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(QString::fromStdString(file)));
+  EXPECT_EQ(*placed->picture, before);
+  EXPECT_EQ(*std::dynamic_pointer_cast<OtherItem>(placed->Clone())->picture, before);
+}
+
+TEST_F(HostsimTest, AnAddedPathTakesThePointsItIsGiven) {
+  const Variant path = App().Get("aiAD"_id).Get("aiCL"_id).Get("caPA"_id).Invoke("Add");
+  const Variant points = path.Get("PathPoints");
+  for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{10.0, 0.0}, std::pair{5.0, 8.0}}) {
+    const Variant p = points.Invoke("Add");
+    p.Put("Anchor", Variant::Numbers({x, y}));
+    p.Put("LeftDirection", Variant::Numbers({x - 1, y}));
+    p.Put("RightDirection", Variant::Numbers({x + 1, y}));
+  }
+  path.Put("Closed", true);
+  auto item = std::dynamic_pointer_cast<PathItem>(path.ToObject());
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->Parent(), layer().get());
+  ASSERT_EQ(item->points.size(), 3u);
+  EXPECT_EQ(item->points[2].anchor.x, 5);
+  EXPECT_EQ(item->points[2].left.x, 4);
+  EXPECT_EQ(item->points[2].right.x, 6);
+  EXPECT_TRUE(item->closed);
+  item->DeleteItem();
+  EXPECT_THROW(points.Invoke("Add"), AutomationError);
 }
 
 TEST_F(HostsimTest, CopyPasteIntoANewDocumentSaveCloseAndOpenAgain) {

@@ -99,9 +99,51 @@ int32_t StoneSeriesType(int32_t StoneID) {
   return kSeriesCircle;
 }
 
-Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R) {
+std::optional<TShapeOutline> StoneUserOutline(int32_t StoneID) {
+  try {
+    if (StonesLib && StonesLib->IsStoneExistsByStoneID(StoneID)) {
+      const TOneSeries series = StonesLib->GetSeriesByStoneID(StoneID);
+      if (series.Type_ == kSeriesUser) return UserSeriesOutline(series.Name);
+    }
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// A closed path through the outline's anchors with their handles; a path the host leaves half made is
+// taken back out.
+Variant CreateOutlinePath(const Variant& paths, const TShapeOutline& outline, double X, double Y, double R) {
+  const std::vector<TOutlinePoint> points = OutlinePoints(outline, X, Y, R);
+  const Variant item = paths.Invoke("Add");
+  if (!item.IsObject()) throw plat::AutomationError("caPA", "the host created no path");
+  try {
+    const Variant hostPoints = item.Get("PathPoints");
+    auto pt = [](double x, double y) { return Variant::Numbers({x / MMPerPoint, y / MMPerPoint}); };
+    for (const TOutlinePoint& p : points) {
+      const Variant point = hostPoints.Invoke("Add");
+      point.Put("Anchor", pt(p.x, p.y));
+      point.Put("LeftDirection", pt(p.lx, p.ly));
+      point.Put("RightDirection", pt(p.rx, p.ry));
+    }
+    item.Put("Closed", true);
+  } catch (...) {
+    try {
+      item.Invoke("Delete");
+    } catch (...) {
+    }
+    throw;
+  }
+  return item;
+}
+
+}  // namespace
+
+Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R, const TShapeOutline* UserOutline) {
   const double x = X / MMPerPoint, y = Y / MMPerPoint, r = R / MMPerPoint;
   const Variant paths = HostApp.Get("aiAD"_id).Get("aiCL"_id).Get("caPA"_id);
+  if (UserOutline && SeriesType == kSeriesUser) return CreateOutlinePath(paths, *UserOutline, X, Y, R);
   Variant item;
   switch (SeriesType) {
     case kSeriesStar:
@@ -145,10 +187,11 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
   const Variant stroke = NewHostColor();
   const int32_t type = StoneSeriesType(StoneID);
   const int32_t flags = StoneFlags(UseColor, UseSize);
+  const std::optional<TShapeOutline> outline = type == kSeriesUser ? StoneUserOutline(StoneID) : std::nullopt;
 
   Variant item;
   try {
-    item = CreateStoneOutline(type, X, Y, R);
+    item = CreateStoneOutline(type, X, Y, R, outline ? &*outline : nullptr);
   } catch (...) {
     return Variant(int32_t{0});
   }
@@ -175,9 +218,10 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
   if (Angle != 0) {
     try {
       item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
-      // The host turns about the centre of the bounds, which for a star is not the star's own centre:
-      // move it back, so a turned star sits where the layout put it.
-      if (type == kSeriesStar) KeepCentre(item, type, X, Y);
+      // The host turns about the centre of the bounds, which for a star is not the star's own centre,
+      // and a turned user outline has a box of another centre: move them back, so a turned stone sits
+      // where the layout put it.
+      if (type == kSeriesStar || (type == kSeriesUser && outline)) KeepCentre(item, type, X, Y);
     } catch (...) {
     }
   }
@@ -200,6 +244,7 @@ void PlaceCatalogStone(int32_t StoneID) {
 
 int32_t CreateStonesInDocument(const TListOfStonesToDraw& Stones) {
   int32_t created = 0;
+  const TUserOutlineBatch batch;
   try {
     for (int32_t g = 0; g < Stones.count; ++g) {
       const TAllStonesToDraw& group = Stones.StonesItem[static_cast<std::size_t>(g)];
@@ -229,6 +274,13 @@ void DoneStoneObjects() { SetStoneOutput(nullptr); }
 
 bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement& Placement) {
   if (Item.Get("PageItemType").ToInt() != kHostPathItem) return false;
+  if (SeriesType == kSeriesUser) {
+    // A user outline's anchors need not be spread evenly about its centre; its box is centred.
+    const auto pos = Item.Get("Position").ToPoint();
+    const double w = Item.Get("Width").ToDouble(), h = Item.Get("Height").ToDouble();
+    Placement = {(pos[0] + w / 2) * MMPerPoint, (pos[1] - h / 2) * MMPerPoint, 0};
+    return true;
+  }
   const Variant points = Item.Get("PathPoints");
   const int32_t n = points.Get("Count").ToInt();
   if (n < 1) return false;

@@ -11,9 +11,11 @@
 // Positions and radii are millimetres here and points in the host (MMPerPoint).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Automation.h"
+#include "GM2ShapeOutline.h"
 #include "GM2Vars.h"
 
 inline constexpr const char* kStoneNamePrefix = "GM-";
@@ -46,16 +48,22 @@ bool IsSizedCatalogStone(const std::string& Name, int32_t& StoneID);
 // The series type that decides a stone's outline; a stone the catalogue does not know is a circle.
 int32_t StoneSeriesType(int32_t StoneID);
 
+// The outline a user series' stones take (its .shp file); nothing for other stones and for a user
+// series without a readable file, whose stones are circles.
+std::optional<TShapeOutline> StoneUserOutline(int32_t StoneID);
+
 // A new path object on the current layer of the active document, centred at (X, Y) with radius R
 // (millimetres): a five-pointed star (inner radius 0.7 R) for the star type, an axis-parallel square
-// of side 2R for the rectangle type, else a circle of diameter 2R. Throws when the host creates
-// nothing.
-plat::Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R);
+// of side 2R for the rectangle type, the user outline when one is given (its box centred on (X, Y),
+// its longer side 2R), else a circle of diameter 2R. Throws when the host creates nothing.
+plat::Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R,
+                                 const TShapeOutline* UserOutline = nullptr);
 // Where a stone object sits and how it is turned, read back from the host. For a path the centre is
-// the mean of its anchors, which is the centre of every outline CreateStoneOutline makes (the centre
-// of the bounds is not, for a star), and the turn is the direction of its farthest anchor reduced by
-// the outline's symmetry: star tips by 72 degrees, square corners by 90, a circle has none. False
-// when the item is no path with anchors; X, Y and Angle are then left alone.
+// the mean of its anchors, which is the centre of every built-in outline CreateStoneOutline makes (the
+// centre of the bounds is not, for a star), and the turn is the direction of its farthest anchor
+// reduced by the outline's symmetry: star tips by 72 degrees, square corners by 90, a circle has none.
+// A user outline is centred by its bounds and has no turn that can be read back. False when the item
+// is no path with anchors; X, Y and Angle are then left alone.
 struct TStonePlacement {
   double X = 0, Y = 0;  // millimetres
   double Angle = 0;     // degrees, counter-clockwise

@@ -31,10 +31,14 @@
 #include "GM2FFillForm.h"
 #include "GM2FSelForm.h"
 #include "GM2FLineForm.h"
+#include "GM2FSetShapeForm.h"
 #include "GM2LibVars.h"
 #include "GM2MainPictures.h"
+#include "GM2ModelForm.h"
 #include "GM2PreviewForm.h"
+#include "GM2ReplaceForm.h"
 #include "GM2StoneObject.h"
+#include "GM2TextureForm.h"
 #include "GM2UserCatForm.h"
 #include "IniFile.h"
 #include "MivoConfig.h"
@@ -203,10 +207,9 @@ void TGM2MainFm::FormCreate() {
 }
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
-  return {Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
-          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
-          MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
+  return {Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport, Catalog_SeriesImport, Stencil_MakeStencil,
+          BMF_StartMaster, EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_SetSpacing, N1,
+          MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
 }
 
 void TGM2MainFm::ConnectChooser() {
@@ -259,6 +262,17 @@ void TGM2MainFm::ConnectCommands() {
   for (QPushButton* apply : {FLF_ApplyButton, FLF_ApplyButtonPreview})
     connect(apply, &QPushButton::clicked, this, [this] { ApplySequence([this] { RunFillFromPage(); }); });
   connect(FL6F_SetMasterShape, &QPushButton::clicked, this, [] { SetFillMasterShape(); });
+  connect(Setshape1, &QAction::triggered, this, [] { ShowSetShapeWindow(); });
+  connect(Tools_SetTexture, &QAction::triggered, this, [] { ShowTextureImport(); });
+  connect(Tools_ImportShirt, &QAction::triggered, this, [] { ShowModelPicker(); });
+  connect(MenuItem1, &QAction::triggered, this, [this] {
+    CollectSelectedStones(true);
+    SetMasterShape();
+  });
+  connect(N16, &QAction::triggered, this, [this] {
+    CollectSelectedStones(true);
+    RunReplaceWithMasterShape();
+  });
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });

@@ -12,6 +12,8 @@
 #include "GM2LibVars.h"
 #include "GM2MainForm.h"
 #include "GM2PreviewForm.h"
+#include "GM2ReplaceForm.h"
+#include "GM2ShapeOutline.h"
 #include "GM2StatForm.h"
 #include "GM2StoneObject.h"
 #include "GM2UserCatForm.h"
@@ -122,6 +124,7 @@ void GlimraStartup() {
   InitGM2FEditForm();
   InitGM2FFillForm();
   InitGM2StatForm();
+  InitGM2ReplaceForm();
   InitGM2PreviewForm();
   InitGM2MainForm();
   plat::Randomize();
@@ -131,6 +134,8 @@ void GlimraCleanup() {
   DoneGM2MainForm();
   DoneGM2PreviewForm();
   DoneGM2StatForm();
+  DoneGM2ReplaceForm();
+  ForgetUserOutlines();
   DoneGM2FFillForm();
   DoneGM2FEditForm();
   DoneStoneObjects();

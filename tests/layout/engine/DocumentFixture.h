@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,27 @@ class DocumentTest : public EngineHostTest {
     return static_cast<int32_t>(c[0]) + 256 * static_cast<int32_t>(c[1]) + 65536 * static_cast<int32_t>(c[2]);
   }
 };
+
+// Runs a command that shows a Form modally: `act` gets each such window once it is shown, and the
+// window is closed afterwards unless `act` closed it; other windows go on to the hook installed
+// before (the dialog responder). Returns how many Form windows were shown.
+template <class Form>
+int RunWithWindow(const std::function<void()>& command, const std::function<void(Form&)>& act) {
+  int shown = 0;
+  ModalHook previous;
+  ScopedModalHook hook([&](QWidget& w) {
+    if (auto* fm = qobject_cast<Form*>(&w)) {
+      ++shown;
+      act(*fm);
+      if (fm->isVisible()) fm->Close();
+    } else if (previous) {
+      previous(w);
+    }
+  });
+  previous = hook.Previous();
+  command();
+  return shown;
+}
 
 // Counts the edit windows shown while it lives and records every move of their progress bars; other
 // windows go on to the hook installed before (the dialog responder).

@@ -1,5 +1,7 @@
 // The main and preview windows' commands that reach the simulated document.
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
@@ -123,6 +125,32 @@ TEST_F(DocumentCommandsTest, TheEditButtonsReachTheirCommands) {
   doc->Close();
   fm.EDF_ConnectStones->click();
   EXPECT_EQ(dialogs.Messages().back(), "Create document!");
+}
+
+TEST_F(DocumentCommandsTest, TheModelTextureShapeAndMasterShapeItemsReachTheirCommands) {
+  TGM2MainFm& fm = Open();
+  fm.Tools_ImportShirt->trigger();
+  fm.Tools_SetTexture->trigger();
+  fm.Setshape1->trigger();
+  std::vector<std::string> windows;
+  for (const std::string& w : modalWindows)
+    if (!w.empty()) windows.push_back(w);  // the progress forms carry no designed class
+  EXPECT_EQ(windows, (std::vector<std::string>{"TGM2ModelFm", "TGM2TextureFm", "TGM2FSetShapeFm"}));
+
+  EXPECT_TRUE(fm.EDF_ReplaceShapeWithMasterShape->isEnabled());
+  EXPECT_EQ(fm.EDF_ReplaceShapeWithMasterShape->menu()->actions(), (QList<QAction*>{fm.MenuItem1, fm.N16}));
+  auto master = doc->CurrentLayer()->AddPath(
+      {hostsim::CornerPoint(0, 0), hostsim::CornerPoint(20, 0), hostsim::CornerPoint(10, 30)}, true);
+  auto shape = doc->CurrentLayer()->AddPath(
+      {hostsim::CornerPoint(100, 100), hostsim::CornerPoint(110, 100), hostsim::CornerPoint(110, 110)}, true);
+  master->selected = true;
+  fm.MenuItem1->trigger();
+  doc->DeselectAll();
+  shape->selected = true;
+  fm.N16->trigger();
+  EXPECT_TRUE(shape->Dead());
+  EXPECT_EQ(doc->AllItems().size(), 2u);
+  EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 }  // namespace
