@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 35;
+constexpr int GlimraCaptionsLength = 61;
 
 void FillDefaults() {
   Errors.fill({});
@@ -72,6 +72,11 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[56] = "The file is not a readable JPEG picture:";
+  row[57] = "Too many stones: make the gaps or the stones larger, or the image true size smaller.";
+  row[58] = "The image true size gives no stone positions.";
+  row[59] = "The screen colour cannot be read here; the transparent colour is unchanged.";
+  row[60] = "The image fill settings could not be saved:";
 }
 
 }  // namespace

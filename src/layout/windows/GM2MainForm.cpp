@@ -26,6 +26,7 @@
 #include <tuple>
 
 #include "DesignedControls.h"
+#include "GM2FBMPForm.h"
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
 #include "GM2FLineForm.h"
@@ -201,7 +202,7 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_Editor, Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
+          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt,
           EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
           MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, SRF_SelAllStones, SRF_SelByColor, SRF_SelBySize,
           SRF_SelIdentical, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
@@ -255,6 +256,11 @@ void TGM2MainFm::ConnectCommands() {
   for (QPushButton* apply : {FLF_ApplyButton, FLF_ApplyButtonPreview})
     connect(apply, &QPushButton::clicked, this, [this] { ApplySequence([this] { RunFillFromPage(); }); });
   connect(FL6F_SetMasterShape, &QPushButton::clicked, this, [] { SetFillMasterShape(); });
+  connect(BMF_StartMaster, &QPushButton::clicked, this, [this] {
+    CollectSelectedStones(true);
+    PreviewOn = true;
+    ShowImageFillWindow(erUnits->currentIndex());
+  });
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
@@ -335,12 +341,15 @@ void TGM2MainFm::CollectSelectedStones(bool SortBySize) {
 void TGM2MainFm::FListChange() {
   const size_t selected = SelectedRows(FList).size();
   F_Order->setEnabled(selected > 1 && PageControl3->currentWidget() == TabStones);
+  // The open image-fill window always works with the current choice.
+  if (ImageFillWindowOpen) CollectSelectedStones(true);
   if (selected == 1) ShowColorPicture();
   else Image4->clear();
 }
 
 void TGM2MainFm::FavListChange() {
   F_Order->setEnabled(SelectedRows(FavList).size() > 1 && PageControl3->currentWidget() == TabFavoriteStones);
+  if (ImageFillWindowOpen) CollectSelectedStones(true);
 }
 
 void TGM2MainFm::ShowColorPicture() {

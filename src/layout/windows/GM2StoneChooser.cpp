@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "ColorPictures.h"
 #include "FileUtil.h"
@@ -11,6 +12,7 @@
 #include "GM2LibVars.h"
 #include "Paths.h"
 #include "PeFile.h"
+#include "PictureImage.h"
 #include "Random.h"
 #include "TextUtil.h"
 
@@ -229,11 +231,8 @@ void SaveFavorites() {
 
 QImage ColorPictureImage(const TOneColor& Color, const plat::PeFile& Lib) {
   plat::PictureResult picture = LoadColorPicture(Color.JPGName, Lib);
-  if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
-  const plat::Image& img = *picture.image;
-  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
-                QImage::Format_ARGB32)
-      .copy();
+  if (!picture.image) return {};
+  return PictureImage(std::move(*picture.image));
 }
 
 std::vector<QPixmap> BuildColorSwatchImages(QSize Size) {
