@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -190,6 +191,77 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
     EXPECT_NEAR(again[i].y, stones[i].y, 1e-5);
     EXPECT_NEAR(again[i].r, stones[i].r, 1e-5);
     EXPECT_EQ(again[i].fill, stones[i].fill);
+  }
+  window.Module().Unload(&window);
+}
+
+TEST_F(EndToEndTest, APictureOpenedInTheImageFillBecomesStonesInTheDrawing) {
+  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
+  auto app = Application::Create();
+  auto registration = Application::Register(app);
+  RunnerWindow window(app);
+  std::vector<std::string> told;
+  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+  window.askSave = [](const QString&) { return QMessageBox::Discard; };
+  ModalWatch watch;
+  QString error;
+  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
+  window.show();
+  auto doc = window.View().Document();
+  ASSERT_TRUE(StonesOf(*doc).empty());
+
+  ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
+  window.CallModule(kCommandMainWindow);
+  QWidget* mainFm = ShownWindow("TGM2MainFm");
+  ASSERT_NE(mainFm, nullptr);
+  auto* list = mainFm->findChild<QAbstractItemView*>("FList");
+  ASSERT_NE(list, nullptr);
+  list->selectionModel()->select(list->model()->index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  auto* start = mainFm->findChild<QAbstractButton*>("BMF_StartMaster");
+  ASSERT_TRUE(start && start->isEnabled());
+  start->click();
+  QApplication::processEvents();
+  QWidget* imageFill = ShownWindow("TGM2FBMPFm");
+  ASSERT_NE(imageFill, nullptr);
+
+  // The toolkit's own open dialog: the file is chosen in it as a person would.
+  QImage badge(24, 16, QImage::Format_RGB32);
+  badge.fill(QColor(30, 60, 200));
+  const QString picture = QString::fromStdString(root.Path("badge.jpg"));
+  ASSERT_TRUE(badge.save(picture, "JPG"));
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(picture);
+      static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept: it checks the file
+    }
+  });
+  chooser.start(20);
+  imageFill->findChild<QAbstractButton*>("ToolButton1")->click();
+  chooser.stop();
+  imageFill->findChild<QAbstractButton*>("BMF_ApplyButton")->click();
+  imageFill->findChild<QAbstractButton*>("SpeedButton2")->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  EXPECT_FALSE(imageFill->isVisible());
+
+  QWidget* preview = ShownWindow("TGM2PreviewFm");
+  ASSERT_NE(preview, nullptr);
+  preview->findChild<QAbstractButton*>("Button1")->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  ASSERT_TRUE(told.empty()) << told[0];
+  // A 24 x 16 mm picture under 2 mm gaps: a row every 2 r + 2 mm.
+  const std::vector<Stone> stones = StonesOf(*doc);
+  ASSERT_FALSE(stones.empty());
+  const double step = 2 * stones[0].r + 2;
+  EXPECT_EQ(stones.size(), static_cast<size_t>(std::ceil(24 / step) * std::ceil(16 / step)));
+  for (const Stone& s : stones) EXPECT_EQ(s.name, stones[0].name);
+  const QString grabs = qEnvironmentVariable("MIVO_GRAB_DIR");
+  if (!grabs.isEmpty()) {
+    window.View().Refresh();
+    window.grab().save(grabs + "/runner-image-fill.png");
   }
   window.Module().Unload(&window);
 }

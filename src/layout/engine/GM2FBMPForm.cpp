@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -305,8 +306,16 @@ TImageFillStatus ConvertImageToStones(const QImage& Picture, const TImageFillPar
   const int tolerance = Params.Tolerance;
   const bool transparent = Params.UseTransparentColor;
 
-  std::vector<TOneStoneToDraw> stones;
-  stones.reserve(static_cast<size_t>(lattice.Counts.Nodes));
+  // The last result's memory serves again when it is large enough: a repeated Apply touches no new
+  // pages. A failed allocation leaves the result as it was.
+  const size_t nodes = static_cast<size_t>(lattice.Counts.Nodes);
+  std::vector<TOneStoneToDraw>& stones = Result.Stone;
+  if (stones.capacity() < nodes) {
+    std::vector<TOneStoneToDraw> fresh;
+    fresh.reserve(nodes);
+    stones.swap(fresh);
+  }
+  stones.clear();
   const double n = static_cast<double>(count);
   for (size_t i = 0; i < lattice.Lines.size(); ++i) {
     const std::vector<double>& along = lattice.LineOdd[i] ? lattice.Odd : lattice.Even;
@@ -352,7 +361,6 @@ TImageFillStatus ConvertImageToStones(const QImage& Picture, const TImageFillPar
     }
   }
   Result.count = static_cast<int32_t>(stones.size());
-  Result.Stone = std::move(stones);
   Result.Path = TOneShapeData{};
   return TImageFillStatus::Done;
 }
@@ -366,18 +374,19 @@ TImageFillStatus ConvertImageToStones() {
 
 int32_t NearestStoneColor(int32_t Color, const TFilterStones& Stones) {
   const size_t count = ChosenCount(Stones);
-  int32_t best = -1;
-  int64_t bestD = 0;
+  if (count == 0) return -1;
+  // Every entry scores below the start, so the first is scored too; a strict comparison keeps the
+  // first of equal scores. Selects rather than branches: photographs make the branch unpredictable.
+  int32_t best = 0;
+  int32_t bestD = std::numeric_limits<int32_t>::max();
+  const int r = Color & 0xFF, g = (Color >> 8) & 0xFF, b = (Color >> 16) & 0xFF;
   for (size_t i = 0; i < count; ++i) {
     const int32_t c = Stones.Stone[i].Color;
-    const int64_t dr = (c & 0xFF) - (Color & 0xFF);
-    const int64_t dg = ((c >> 8) & 0xFF) - ((Color >> 8) & 0xFF);
-    const int64_t db = ((c >> 16) & 0xFF) - ((Color >> 16) & 0xFF);
-    const int64_t d = 30 * dr * dr + 59 * dg * dg + 11 * db * db;
-    if (best < 0 || d < bestD) {
-      best = static_cast<int32_t>(i);
-      bestD = d;
-    }
+    const int dr = (c & 0xFF) - r, dg = ((c >> 8) & 0xFF) - g, db = ((c >> 16) & 0xFF) - b;
+    const int32_t d = 30 * dr * dr + 59 * dg * dg + 11 * db * db;  // at most 6,502,500
+    const bool better = d < bestD;
+    best = better ? static_cast<int32_t>(i) : best;
+    bestD = better ? d : bestD;
   }
   return best;
 }
