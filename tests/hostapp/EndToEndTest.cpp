@@ -1,7 +1,7 @@
 // The whole road on the offscreen platform, as a person takes it: the runner opens a drawing and loads
 // the module, a shape is selected, the module's main window fills it with a grid of stones, the
 // preview's "Create stones and close window" puts them into the drawing, and the drawing keeps them
-// through SVG.
+// through SVG. A JPEG chosen in the image fill's open dialog takes the same road.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -28,7 +28,24 @@ using namespace hostapp;
 
 namespace {
 
-class EndToEndTest : public testing_support::InstallRootTest {};
+class EndToEndTest : public testing_support::InstallRootTest {
+ protected:
+  // The runner as a person starts it: the sample library installed and the heart sample open; what
+  // the runner tells the user is kept in `told`.
+  void OpenRunner() {
+    ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
+    runner = std::make_unique<RunnerWindow>(app);
+    runner->tell = [this](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+    runner->askSave = [](const QString&) { return QMessageBox::Discard; };
+    QString error;
+    ASSERT_TRUE(runner->OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
+  }
+
+  std::shared_ptr<Application> app = Application::Create();
+  std::unique_ptr<Application::Registration> registration = Application::Register(app);
+  std::unique_ptr<RunnerWindow> runner;
+  std::vector<std::string> told;
+};
 
 #ifndef MIVO_MODULE_LIBRARY
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
@@ -94,17 +111,10 @@ class ModalWatch {
 };
 
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
-  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
-  auto app = Application::Create();
-  auto registration = Application::Register(app);
-  RunnerWindow window(app);
-  std::vector<std::string> told;
-  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
-  window.askSave = [](const QString&) { return QMessageBox::Discard; };
+  ASSERT_NO_FATAL_FAILURE(OpenRunner());
+  RunnerWindow& window = *runner;
   ModalWatch watch;
-
   QString error;
-  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
   window.resize(700, 640);
   window.show();
   QApplication::processEvents();
@@ -196,16 +206,9 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
 }
 
 TEST_F(EndToEndTest, APictureOpenedInTheImageFillBecomesStonesInTheDrawing) {
-  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
-  auto app = Application::Create();
-  auto registration = Application::Register(app);
-  RunnerWindow window(app);
-  std::vector<std::string> told;
-  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
-  window.askSave = [](const QString&) { return QMessageBox::Discard; };
+  ASSERT_NO_FATAL_FAILURE(OpenRunner());
+  RunnerWindow& window = *runner;
   ModalWatch watch;
-  QString error;
-  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
   window.show();
   auto doc = window.View().Document();
   ASSERT_TRUE(StonesOf(*doc).empty());

@@ -416,17 +416,8 @@ TFilterStones DotStones(double CircleMin, double CircleMax, int32_t CircleStep, 
   return dots;
 }
 
-void CopyFilterStones(const TFilterStones& Source, TFilterStones& Dest) {
-  Dest.Stone = Source.Stone;
-  Dest.Count = Source.Count;
-  Dest.Order = Source.Order;
-  Dest.DrawStones = Source.DrawStones;
-  Dest.Rotate90 = Source.Rotate90;
-  Dest.FixIntersections = Source.FixIntersections;
-  Dest.MatchColor = Source.MatchColor;
-  Dest.RandomAngle = Source.RandomAngle;
-  Dest.Tangent = Source.Tangent;
-}
+// The record's copy is deep: its stones are a vector of their own.
+void CopyFilterStones(const TFilterStones& Source, TFilterStones& Dest) { AssignFilterStones(Source, Dest); }
 
 void DrawImageFillResult(QImage& Canvas, const QImage* Picture, double TrueWidth, double TrueHeight,
                          const TAllStonesToDraw& Result, double Rl) {
