@@ -354,9 +354,10 @@ TImageFillStatus ConvertImageToStones(const QImage& Picture, const TImageFillPar
       }
       s.ID = chosen->ID;
       s.R = chosen->R;
-      if (transparent && std::abs(qRed(px) - tr) < tolerance && std::abs(qGreen(px) - tg) < tolerance &&
-          std::abs(qBlue(px) - tb) < tolerance)
-        s.Enable = false;
+      // Bitwise, not short-circuit: on a photograph the outcome changes from pixel to pixel.
+      const bool close = (std::abs(qRed(px) - tr) < tolerance) & (std::abs(qGreen(px) - tg) < tolerance) &
+                         (std::abs(qBlue(px) - tb) < tolerance);
+      s.Enable = !(transparent & close);
       stones.push_back(s);
     }
   }
