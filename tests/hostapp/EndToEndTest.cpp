@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -236,7 +237,8 @@ TEST_F(EndToEndTest, APictureOpenedInTheImageFillBecomesStonesInTheDrawing) {
   QTimer chooser;
   QObject::connect(&chooser, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      dialog->selectFile(picture);
+      // Typed into the name field, as the dialog's list may still be loading the folder.
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(picture);
       static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept: it checks the file
     }
   });
