@@ -47,7 +47,8 @@ QImage Photograph() {
   QImageWriter writer(&buffer, "jpeg");
   writer.setQuality(90);
   if (!writer.write(img)) std::abort();
-  plat::PictureResult decoded = plat::DecodeJpeg(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  plat::PictureResult decoded =
+      plat::DecodeJpeg(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   if (!decoded.image) std::abort();
   QImage picture = PictureImage(std::move(*decoded.image));
   picture.reinterpretAsFormat(QImage::Format_RGB32);

@@ -104,7 +104,9 @@ int ToPixel(double v) {
 
 // The ellipse box (x1, y1) to (x2, y2) with the right and bottom edges outside; QPainter strokes one
 // pixel beyond its rectangle.
-QRect EdgeRect(int x1, int y1, int x2, int y2) { return QRect(x1, y1, std::max(x2 - x1 - 1, 0), std::max(y2 - y1 - 1, 0)); }
+QRect EdgeRect(int x1, int y1, int x2, int y2) {
+  return QRect(x1, y1, std::max(x2 - x1 - 1, 0), std::max(y2 - y1 - 1, 0));
+}
 
 // start, start + step, ... while below end, by repeated addition as the positions were always laid.
 std::vector<double> Steps(double start, double step, double end) {
@@ -587,7 +589,9 @@ void TGM2FBMPFm::FormCreate() {
 }
 
 void TGM2FBMPFm::FormActivate() {
-  auto component = [](TMivoNumericEdit* e) { return static_cast<int>(std::clamp(std::nearbyint(e->Value()), 0.0, 255.0)); };
+  auto component = [](const TMivoNumericEdit* e) {
+    return static_cast<int>(std::clamp(std::nearbyint(e->Value()), 0.0, 255.0));
+  };
   QPixmap swatch(BM3F_i1->size());
   swatch.fill(QColor(component(RColor), component(GColor), component(BColor)));
   QPainter p(&swatch);
