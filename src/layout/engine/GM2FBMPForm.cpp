@@ -356,10 +356,10 @@ TImageFillStatus ConvertImageToStones(const QImage& Picture, const TImageFillPar
       }
       s.ID = chosen->ID;
       s.R = chosen->R;
-      // Bitwise, not short-circuit: on a photograph the outcome changes from pixel to pixel.
-      const bool close = (std::abs(qRed(px) - tr) < tolerance) & (std::abs(qGreen(px) - tg) < tolerance) &
-                         (std::abs(qBlue(px) - tb) < tolerance);
-      s.Enable = !(transparent & close);
+      // Counted, not short-circuited: on a photograph the outcome changes from pixel to pixel.
+      const int close = int{std::abs(qRed(px) - tr) < tolerance} + int{std::abs(qGreen(px) - tg) < tolerance} +
+                        int{std::abs(qBlue(px) - tb) < tolerance};
+      s.Enable = !transparent || close != 3;
       stones.push_back(s);
     }
   }
