@@ -5,6 +5,7 @@
 #include "GM2LibVars.h"
 #include "Paths.h"
 #include "PeFile.h"
+#include "PictureImage.h"
 #include "TextUtil.h"
 
 namespace {
@@ -45,11 +46,7 @@ plat::PictureResult LoadColorPicture(std::string_view JPGName, const plat::PeFil
 }
 
 QImage ColorPictureImage(std::string_view JPGName, const plat::PeFile& Lib) {
-  plat::PictureResult picture = LoadColorPicture(JPGName, Lib);
-  if (!picture.image || picture.image->width <= 0 || picture.image->height <= 0) return {};
-  const plat::Image& img = *picture.image;
-  return QImage(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height, QImage::Format_ARGB32)
-      .copy();
+  return PictureImage(LoadColorPicture(JPGName, Lib));
 }
 
 std::string NormalPictureName(std::string_view JPGName) {

@@ -72,6 +72,11 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[56] = "The file is not a readable JPEG picture:";
+  row[57] = "Too many stones: make the gaps or the stones larger, or the image true size smaller.";
+  row[58] = "The image true size gives no stone positions.";
+  row[59] = "The screen colour cannot be read here; the transparent colour is unchanged.";
+  row[60] = "The image fill settings could not be saved:";
   row[62] = "Enter one folder name: no \\, / or :, and not . or ..";
   row[63] = "The screen cannot be read here. Type the colour as six hexadecimal digits (BBGGRR).";
   row[64] = "Could NOT copy the picture to ";

@@ -1,7 +1,7 @@
 // The whole road on the offscreen platform, as a person takes it: the runner opens a drawing and loads
 // the module, a shape is selected, the module's main window fills it with a grid of stones, the
 // preview's "Create stones and close window" puts them into the drawing, and the drawing keeps them
-// through SVG.
+// through SVG. A JPEG chosen in the image fill's open dialog takes the same road.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -271,7 +273,6 @@ void WhenShown(const char* className, std::function<void(QWidget&)> act) {
 }
 
 TEST_F(EndToEndTest, AnApparelModelOpensInTheRunnerAndATextureIsDrawnInIt) {
-  ModalWatch watch;
   auto* openModel = mainFm->findChild<QAction*>("Tools_ImportShirt");
   auto* importTexture = mainFm->findChild<QAction*>("Tools_SetTexture");
   ASSERT_TRUE(openModel && importTexture && openModel->isEnabled() && importTexture->isEnabled());
@@ -322,6 +323,60 @@ TEST_F(EndToEndTest, AnApparelModelOpensInTheRunnerAndATextureIsDrawnInIt) {
   }
   const std::string grabs = qEnvironmentVariable("MIVO_GRAB_DIR").toStdString();
   if (!grabs.empty()) window.grab().save(QString::fromStdString(grabs + "/runner-model-texture.png"));
+}
+
+TEST_F(EndToEndTest, APictureOpenedInTheImageFillBecomesStonesInTheDrawing) {
+  ASSERT_TRUE(StonesOf(*doc).empty());
+  auto* list = mainFm->findChild<QAbstractItemView*>("FList");
+  ASSERT_NE(list, nullptr);
+  list->selectionModel()->select(list->model()->index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  auto* start = mainFm->findChild<QAbstractButton*>("BMF_StartMaster");
+  ASSERT_TRUE(start && start->isEnabled());
+  start->click();
+  QApplication::processEvents();
+  QWidget* imageFill = ShownWindow("TGM2FBMPFm");
+  ASSERT_NE(imageFill, nullptr);
+
+  // The toolkit's own open dialog: the file is chosen in it as a person would.
+  QImage badge(24, 16, QImage::Format_RGB32);
+  badge.fill(QColor(30, 60, 200));
+  const QString picture = QString::fromStdString(root.Path("badge.jpg"));
+  ASSERT_TRUE(badge.save(picture, "JPG"));
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      // Typed into the name field, as the dialog's list may still be loading the folder.
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(picture);
+      static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept: it checks the file
+    }
+  });
+  chooser.start(20);
+  imageFill->findChild<QAbstractButton*>("ToolButton1")->click();
+  chooser.stop();
+  imageFill->findChild<QAbstractButton*>("BMF_ApplyButton")->click();
+  imageFill->findChild<QAbstractButton*>("SpeedButton2")->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  EXPECT_FALSE(imageFill->isVisible());
+
+  QWidget* preview = ShownWindow("TGM2PreviewFm");
+  ASSERT_NE(preview, nullptr);
+  preview->findChild<QAbstractButton*>("Button1")->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  ASSERT_TRUE(told.empty()) << told[0];
+  // A 24 x 16 mm picture under 2 mm gaps: a row every 2 r + 2 mm.
+  const std::vector<Stone> stones = StonesOf(*doc);
+  ASSERT_FALSE(stones.empty());
+  const double step = 2 * stones[0].r + 2;
+  EXPECT_EQ(stones.size(), static_cast<size_t>(std::ceil(24 / step) * std::ceil(16 / step)));
+  for (const Stone& s : stones) EXPECT_EQ(s.name, stones[0].name);
+  const QString grabs = qEnvironmentVariable("MIVO_GRAB_DIR");
+  if (!grabs.isEmpty()) {
+    window.View().Refresh();
+    window.grab().save(grabs + "/runner-image-fill.png");
+  }
 }
 #endif
 

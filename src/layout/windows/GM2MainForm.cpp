@@ -27,6 +27,7 @@
 
 #include "ColorPictures.h"
 #include "DesignedControls.h"
+#include "GM2FBMPForm.h"
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
 #include "GM2FSelForm.h"
@@ -208,7 +209,7 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport, Catalog_SeriesImport, Stencil_MakeStencil,
-          BMF_StartMaster, EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_SetSpacing, N1,
+          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_SetSpacing, N1,
           MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
 }
 
@@ -272,6 +273,11 @@ void TGM2MainFm::ConnectCommands() {
   connect(N16, &QAction::triggered, this, [this] {
     CollectSelectedStones(true);
     RunReplaceWithMasterShape();
+  });
+  connect(BMF_StartMaster, &QPushButton::clicked, this, [this] {
+    CollectSelectedStones(true);
+    PreviewOn = true;
+    ShowImageFillWindow(erUnits->currentIndex());
   });
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
@@ -360,12 +366,15 @@ void TGM2MainFm::CollectSelectedStones(bool SortBySize) {
 void TGM2MainFm::FListChange() {
   const size_t selected = SelectedRows(FList).size();
   F_Order->setEnabled(selected > 1 && PageControl3->currentWidget() == TabStones);
+  // The open image-fill window always works with the current choice.
+  if (ImageFillWindowOpen) CollectSelectedStones(true);
   if (selected == 1) ShowColorPicture();
   else Image4->clear();
 }
 
 void TGM2MainFm::FavListChange() {
   F_Order->setEnabled(SelectedRows(FavList).size() > 1 && PageControl3->currentWidget() == TabFavoriteStones);
+  if (ImageFillWindowOpen) CollectSelectedStones(true);
 }
 
 void TGM2MainFm::ShowColorPicture() {

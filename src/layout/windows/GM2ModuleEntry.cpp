@@ -6,6 +6,7 @@
 
 #include "AIFileReader.h"
 #include "Events.h"
+#include "GM2FBMPForm.h"
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
 #include "GM2LibClass.h"
@@ -126,12 +127,14 @@ void GlimraStartup() {
   InitGM2StatForm();
   InitGM2ReplaceForm();
   InitGM2PreviewForm();
+  InitGM2FBMPForm([] { ShowPreviewWindow(); });
   InitGM2MainForm();
   plat::Randomize();
 }
 
 void GlimraCleanup() {
   DoneGM2MainForm();
+  DoneGM2FBMPForm();
   DoneGM2PreviewForm();
   DoneGM2StatForm();
   DoneGM2ReplaceForm();
