@@ -13,7 +13,10 @@ namespace plat {
 
 IniFile::IniFile(std::string_view path, bool writeThrough) : path_(MapPath(path)), writeThrough_(writeThrough) {
   std::string bytes;
-  if (!ReadWholeFile(path_, bytes)) return;
+  if (!ReadWholeFile(path_, bytes)) {
+    unreadable_ = PathExists(path_);
+    return;
+  }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     bom_ = true;
     bytes.erase(0, 3);
@@ -177,6 +180,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool IniFile::Save() const {
+  if (unreadable_) return false;
   std::string out;
   if (bom_) out = "\xEF\xBB\xBF";
   for (const auto& l : lines_) {

@@ -5,7 +5,9 @@
 // updating the key in place (or appending it to its section, or the section to the file).
 //
 // The file is read once when the object is made. Its encoding is kept: UTF-8 when it has a UTF-8 byte
-// order mark or is valid UTF-8, else Windows-1252; new files are written as UTF-8.
+// order mark or is valid UTF-8, else Windows-1252; new files are written as UTF-8. A file that is there
+// but cannot be read (a folder in its place, no read permission, an I/O error) reads as empty, like a
+// missing one, and is never written: writing it would replace what could not be read with nothing.
 
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@ class IniFile {
   bool UpdateFile();
 
   const std::string& FileName() const { return path_; }
+  // The file exists but could not be read; every write then fails and leaves it alone.
+  bool Unreadable() const { return unreadable_; }
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
   // Decimal, or hexadecimal with a leading '$' or "0x"; anything else gives def.
@@ -69,6 +73,7 @@ class IniFile {
   bool bom_ = false;
   bool writeThrough_ = true;
   bool dirty_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace plat
