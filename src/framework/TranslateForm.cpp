@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 35;
+constexpr int GlimraCaptionsLength = 41;
 
 void FillDefaults() {
   Errors.fill({});
@@ -72,6 +72,12 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[35] = "The grid is too fine: make the stones or the gaps bigger!";
+  row[36] = "Stones not changed (no such stone in the catalog): ";
+  row[37] = "Stones that could not be created in the document: ";
+  row[38] = "The settings file could not be read, so it was not overwritten: ";
+  row[39] = "The favourite stones could not be saved to ";
+  row[40] = "The file is read-only and was not changed: ";
 }
 
 }  // namespace

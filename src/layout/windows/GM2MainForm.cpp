@@ -33,6 +33,7 @@
 #include "GM2MainPictures.h"
 #include "GM2PreviewForm.h"
 #include "GM2StoneObject.h"
+#include "FileUtil.h"
 #include "IniFile.h"
 #include "MivoConfig.h"
 #include "MivoDialogs.h"
@@ -507,30 +508,57 @@ void TGM2MainFm::RestoreStoneRow() {
   if (row >= 0 && row < FListModel->ItemCount()) SelectStoneRow(row);
 }
 
+namespace {
+
+// This module's message-table items of the closing step; the path follows each.
+constexpr int kConfUnreadableItem = 38;
+constexpr int kFavoritesNotSavedItem = 39;
+constexpr int kReadOnlyItem = 40;
+
+std::string Notice(int item, const char* path) { return ProgressCaption(GlimraCaptionsRow, item) + path; }
+
+}  // namespace
+
 void TGM2MainFm::FormClose() {
   MainWindowOpen = false;
   std::string failure;
-  const std::pair<QWidget*, const char*> panels[] = {{TabStones, "Filter"}, {ACF_Tab, "Line"}, {FLF_Tab, "Fill"},
-                                                     {BMF_Tab, "BMP"},      {EDF_Tab, "Edit"},  {SRF_Tab, "Edit"},
-                                                     {Panel3, "Filter"}};
-  for (const auto& panel : panels)
-    Guarded(failure, [&] { LoadSaveParameters(panel.first, ConfIniPath, panel.second, true, ParamsSave); });
-  Guarded(failure, [this] {
-    plat::IniFile ini(ConfIniPath, false);
-    ini.WriteInteger("Form", "Left", x());
-    ini.WriteInteger("Form", "Top", y());
-    ini.WriteBool("Form", "GMFormPortrait", PortraitLayout);
-    WriteOrThrow(ini);
-  });
-  Guarded(failure, [this] {
-    const std::vector<int> rows = SelectedRows(FList);
-    if (rows.empty()) return;
-    plat::IniFile ini(ConfIniPath, false);
-    ini.WriteInteger("Filter", "FList", rows.front());
-    WriteOrThrow(ini);
-  });
-  Guarded(failure, [] { SaveFavorites(); });
-  if (!failure.empty()) DlgShowMessage(failure);
+  std::vector<std::string> notices;
+  // A settings file that could not be read holds the user's other sections still: it is left alone.
+  if (plat::IniFile(ConfIniPath).Unreadable()) {
+    notices.push_back(Notice(kConfUnreadableItem, ConfIniPath));
+  } else if (plat::IsReadOnlyFile(plat::MapPath(ConfIniPath))) {
+    notices.push_back(Notice(kReadOnlyItem, ConfIniPath));
+  } else {
+    const std::pair<QWidget*, const char*> panels[] = {{TabStones, "Filter"}, {ACF_Tab, "Line"}, {FLF_Tab, "Fill"},
+                                                       {BMF_Tab, "BMP"},      {EDF_Tab, "Edit"},  {SRF_Tab, "Edit"},
+                                                       {Panel3, "Filter"}};
+    for (const auto& panel : panels)
+      Guarded(failure, [&] { LoadSaveParameters(panel.first, ConfIniPath, panel.second, true, ParamsSave); });
+    Guarded(failure, [this] {
+      plat::IniFile ini(ConfIniPath, false);
+      ini.WriteInteger("Form", "Left", x());
+      ini.WriteInteger("Form", "Top", y());
+      ini.WriteBool("Form", "GMFormPortrait", PortraitLayout);
+      WriteOrThrow(ini);
+    });
+    Guarded(failure, [this] {
+      const std::vector<int> rows = SelectedRows(FList);
+      if (rows.empty()) return;
+      plat::IniFile ini(ConfIniPath, false);
+      ini.WriteInteger("Filter", "FList", rows.front());
+      WriteOrThrow(ini);
+    });
+  }
+  if (!failure.empty()) notices.insert(notices.begin(), failure);
+  switch (SaveFavorites()) {
+    case plat::WriteError::None: break;
+    case plat::WriteError::ReadOnly: notices.push_back(Notice(kReadOnlyItem, FavoriteCatPath)); break;
+    case plat::WriteError::Failed: notices.push_back(Notice(kFavoritesNotSavedItem, FavoriteCatPath)); break;
+  }
+  if (notices.empty()) return;
+  std::string text = notices.front();
+  for (size_t i = 1; i < notices.size(); ++i) text += "\n" + notices[i];
+  DlgShowMessage(text);
 }
 
 void TGM2MainFm::done(int result) {

@@ -218,12 +218,15 @@ void LoadFavorites() {
   }
 }
 
-void SaveFavorites() {
+plat::WriteError SaveFavorites() {
   try {
-    if (!HasCatalog()) return;
+    if (!HasCatalog()) return plat::WriteError::None;
     plat::CreateFolderChain(CatalogFolder);
-    plat::WriteFileAtomic(plat::MapPath(FavoriteCatPath), FavoriteBytes());
+    plat::WriteError why = plat::WriteError::None;
+    plat::WriteFileAtomic(plat::MapPath(FavoriteCatPath), FavoriteBytes(), &why);
+    return why;
   } catch (...) {
+    return plat::WriteError::Failed;
   }
 }
 

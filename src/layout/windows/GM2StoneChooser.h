@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileUtil.h"
 #include "GM2Types.h"
 #include "GM2Vars.h"
 
@@ -84,9 +85,10 @@ void SetFavorites(const TFilterStones& Chosen, bool On);
 
 // Favorite.cat: little-endian 32-bit stone IDs, nothing else. Loading sets ShowInFavorite of every
 // known ID (an unknown one is skipped) and ignores a trailing part of an ID; saving writes the
-// favourites in catalogue order. Neither reports anything.
+// favourites in catalogue order. Loading reports nothing; saving returns why the file could not be
+// written (None when it was, or when there is no catalogue), for the caller to tell the user.
 void LoadFavorites();
-void SaveFavorites();
+plat::WriteError SaveFavorites();
 // The reading and writing of the file's bytes: the IDs of the whole 4-byte groups; setting the flags
 // of the known ones; the file of the current favourites.
 std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes);

@@ -312,7 +312,7 @@ TEST_F(EditModesTest, ChangeColourKeepsSeriesAndSizeAndCountsWhatItCannotChange)
   EXPECT_EQ(FillOf(*b2), StonesLib->GetColorByStoneID(StoneOf(SS12, kSiam)).Color);
   ExpectKept({s, small, large, loose});  // the star series has no such colour
   EXPECT_EQ(EditUnchangedCount, 1);
-  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{std::string(kStonesNotChangedText) + "1"}));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{ProgressCaption(GlimraCaptionsRow, kStonesNotChangedItem) + "1"}));
 }
 
 TEST_F(EditModesTest, ChangeSizeLeavesAStarWhereItWasAndTurnedAsItWas) {
@@ -327,7 +327,7 @@ TEST_F(EditModesTest, ChangeSizeLeavesAStarWhereItWasAndTurnedAsItWas) {
   EXPECT_NEAR(now.Angle, 20, 1e-9);
   EXPECT_EQ(FillOf(*bigger), 0x00102030);
   ExpectKept({a, b, small, large, loose});  // the main series has no such size
-  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{std::string(kStonesNotChangedText) + "2"}));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{ProgressCaption(GlimraCaptionsRow, kStonesNotChangedItem) + "2"}));
 }
 
 TEST_F(EditModesTest, ConvertToStonesTakesTheNearestChosenSize) {
