@@ -160,13 +160,13 @@ class ConnectTest : public EditFormTest {
 TEST_F(ConnectTest, TheRowRunsBetweenTheEndStonesKeepingTheSpacing) {
   // 4 mm and 6 mm stones 30 mm apart, spacing 1 mm, 2 mm stones: the row runs from 4 mm past the
   // first centre to 5 mm before the second, 21 mm, with a stone at each end and even gaps of at
-  // least the spacing. Along x that is 8 stones 3 mm apart; on the slant the length comes out a
-  // hair under 21 mm and the placement spreads 7.
+  // least the spacing: 8 stones 3 mm apart, also on the slant, where the length comes out a hair
+  // under 21 mm and a stone once went lost to the rounding.
   struct Case {
     double dx, dy;
     std::size_t count;
   };
-  for (const Case& c : {Case{30, 0, 8}, Case{-18, -24, 7}}) {
+  for (const Case& c : {Case{30, 0, 8}, Case{-18, -24, 8}, Case{24, 18, 8}, Case{0, -30, 8}}) {
     SCOPED_TRACE(c.dx);
     for (const auto& p : Paths()) p->DeleteItem();
     const double x1 = 100, y1 = 100;
@@ -177,7 +177,7 @@ TEST_F(ConnectTest, TheRowRunsBetweenTheEndStonesKeepingTheSpacing) {
     ASSERT_EQ(row.size(), c.count);
     const double ux = c.dx / 30, uy = c.dy / 30;
     const double pitch = 21.0 / static_cast<double>(c.count - 1);
-    EXPECT_GE(pitch, 3.0);
+    EXPECT_NEAR(pitch, 3.0, 1e-9);
     for (std::size_t i = 0; i < row.size(); ++i) {
       EXPECT_NEAR(row[i].x, x1 + (4 + pitch * static_cast<double>(i)) * ux, 1e-6) << i;
       EXPECT_NEAR(row[i].y, y1 + (4 + pitch * static_cast<double>(i)) * uy, 1e-6) << i;

@@ -219,3 +219,4 @@ TEST_F(PlaceAlongPath, DegenerateInputGivesAnEmptyResult) {
   EXPECT_EQ(r.count, 0);
   EXPECT_TRUE(r.Stone.empty());
 }
+
