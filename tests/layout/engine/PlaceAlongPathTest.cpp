@@ -219,4 +219,3 @@ TEST_F(PlaceAlongPath, DegenerateInputGivesAnEmptyResult) {
   EXPECT_EQ(r.count, 0);
   EXPECT_TRUE(r.Stone.empty());
 }
-
