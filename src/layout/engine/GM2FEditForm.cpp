@@ -41,7 +41,10 @@ constexpr double kLineInnerNodes[2] = {0.3, 0.6};
 
 void ShowEditWindow(int32_t Mode) {
   EditMode = Mode;
+  DocumentStonesFailed = 0;
   RunProgressForm<TGM2FEditFm>();
+  // Once for the whole run, after its window has gone: how many stones the document did not get.
+  ReportStonesNotCreated();
 }
 
 bool SelectionAtLeast(int32_t Count) {

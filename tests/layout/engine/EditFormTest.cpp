@@ -113,27 +113,32 @@ TEST_F(EditFormTest, CheckedPreviewEntriesBecomeStonesAndTheListStays) {
   EXPECT_TRUE(watch.progress.empty());
 }
 
-TEST_F(EditFormTest, AFailingEntryDoesNotStopTheOthers) {
+// A stone the host fails on costs only itself; the user is told once how many are missing.
+TEST_F(EditFormTest, AFailingStoneDoesNotStopTheOthers) {
   const int32_t a = StoneOf(SS6), b = StoneOf(SS8);
   AddEntry("Fill Grid", a, {10, 20}, true);
   AddEntry("Fill Random", b, {30, 40}, true);
   {
-    // The very first host colour cannot be made: the first entry ends there.
+    // The very first host colour cannot be made: the first stone is lost, the rest are made.
     int calls = 0;
     plat::ScopedClassRegistration colours(plat::kClassRGBColor, [&](std::string_view) -> plat::ObjectRef {
       if (++calls == 1) throw plat::AutomationError("CoRGBColor", "out of colours");
       return std::make_shared<ColorObject>(app->GetHost(), ColorValue::RGB(0, 0, 0));
     });
-    EXPECT_EQ(RunCreateCheckedPreviewStones(), 2);
+    EXPECT_EQ(RunCreateCheckedPreviewStones(), 3);
   }
-  EXPECT_TRUE(StoneXs(a).empty());
+  EXPECT_EQ(StoneXs(a), (std::vector<double>{20}));
   EXPECT_EQ(StoneXs(b), (std::vector<double>{30, 40}));
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{"Stones that could not be created or finished in the document: 1"});
 
-  // Every creation fails: nothing is made and the entries stay.
+  // Every creation fails: nothing is made, the entries stay, and it is said once for all of them.
   app->GetHost()->Faults().FailAlways(plat::Member("Ellipse"));
   EXPECT_EQ(RunCreateCheckedPreviewStones(), 0);
-  EXPECT_EQ(Paths().size(), 2u);
+  EXPECT_EQ(Paths().size(), 3u);
   EXPECT_EQ(PreviewList.Count, 2);
+  ASSERT_EQ(dialogs.Messages().size(), 2u);
+  EXPECT_EQ(dialogs.Messages()[1], "Stones that could not be created or finished in the document: 4");
 }
 
 // --- connect ---------------------------------------------------------------------------------------
