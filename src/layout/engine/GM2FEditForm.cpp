@@ -243,6 +243,7 @@ void EditSetProgress(int32_t Position) {
 // --- entries --------------------------------------------------------------------------------------
 
 void RunSetStones() {
+  SkipGoneStones(FilterStones);
   if (!SelectionAtLeast(1)) return;
   if (FilterStones.Stone.empty()) {
     DlgShowMessage(ProgressCaption(kModuleCaptionRow, kCaptionSelectStone));
@@ -273,6 +274,7 @@ void RunReplaceSize(int32_t StoneID) {
 }
 
 void RunConnectStones(double Gap) {
+  SkipGoneStones(FilterStones);
   EditGap = Gap;
   if (!DocumentOpen()) return;
   ShowEditWindow(kEditConnectStones);

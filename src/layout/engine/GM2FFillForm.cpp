@@ -247,6 +247,7 @@ void RunFill(int32_t Method, double FL1F_Gap, double FL1F_dx, double FL1F_dy, do
              bool FL5F_Style1, bool FL5F_Style2, double FL5F_ContourSteps, bool FL5F_Sharp, double FL6F_dx,
              double FL6F_dy, double FL6F_gap, int32_t FL6F_Method, double FL6F_MethodParameter, bool FL6F_Sharp,
              bool FL6F_CenterOnRotation, double FL7F_Gap, double FL7F_RandomStonesCount) {
+  SkipGoneStones(FilterStones);
   // The two counts are truncated as the flattening truncates: clamped, so no value is out of range.
   FillParameters = TFillParameters{Method,
                                    FL1F_Gap,

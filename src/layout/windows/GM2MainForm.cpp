@@ -361,7 +361,7 @@ void TGM2MainFm::ShowColorPicture() {
 
 void TGM2MainFm::FListDblClick() {
   CollectSelectedStones(true);
-  if (FilterStones.Count == 1) PlaceCatalogStone(FilterStones.Stone[0].ID);
+  if (FilterStones.Count == 1 && FilterStones.Stone[0].ID != 0) PlaceCatalogStone(FilterStones.Stone[0].ID);
 }
 
 void TGM2MainFm::WithChosenStone(const std::function<void(int32_t)>& Run) {
@@ -370,7 +370,8 @@ void TGM2MainFm::WithChosenStone(const std::function<void(int32_t)>& Run) {
     DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSelectStoneItem));
     return;
   }
-  Run(FilterStones.Stone[0].ID);
+  SkipGoneStones(FilterStones);
+  if (FilterStones.Count > 0) Run(FilterStones.Stone[0].ID);
 }
 
 void TGM2MainFm::SelectAllClick() {

@@ -143,13 +143,14 @@ void CollectStones(const TChooserOptions& Options, const std::vector<std::string
   for (const std::string& text : SelectedIDs) {
     TFilterOneStone stone;
     stone.ID = plat::ParseInt32(text).value_or(0);
-    // The rows come from the catalogue; a stone that left it since has no diameter to lay.
-    if (!HasCatalog() || !StonesLib->IsStoneExistsByStoneID(stone.ID)) continue;
+    // The rows come from the catalogue; a stone that left it since counts as a chosen row with the
+    // ID 0, which the tools skip.
     try {
+      if (!HasCatalog() || !StonesLib->IsStoneExistsByStoneID(stone.ID)) throw EListError("gone");
       stone.D = StonesLib->GetSizeByStoneID(stone.ID).D;
       stone.Color = StonesLib->GetColorByStoneID(stone.ID).Color;
     } catch (const EListError&) {
-      continue;
+      stone = TFilterOneStone{};
     }
     stone.R = stone.D / 2.0;
     f.Stone.push_back(stone);
@@ -172,6 +173,7 @@ void CollectStones(const TChooserOptions& Options, const std::vector<std::string
 
 void SetFavorites(const TFilterStones& Chosen, bool On) {
   for (const TFilterOneStone& c : Chosen.Stone) {
+    if (c.ID == 0 || !StonesLib->IsStoneExistsByStoneID(c.ID)) continue;
     TOneStone s = StonesLib->GetStonebyID(c.ID);
     s.ShowInFavorite = On;
     StonesLib->SetStonebyID(c.ID, s);

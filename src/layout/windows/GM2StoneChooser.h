@@ -77,7 +77,9 @@ inline constexpr int32_t kOrderRandom = 4;
 
 // Fills FilterStones from the ID texts of the selected rows, in row order: clears PreviewOn, copies
 // the options, sorts by diameter (stable) when SortBySize, shuffles for Random (all but the last
-// stone, which is a largest) and looks up diameter and colour.
+// stone, which is a largest) and looks up diameter and colour. Count is the number of rows: a row
+// whose stone left the catalogue (or whose ID text is no number) gives a stone with the ID 0 and no
+// diameter, which the tools skip (SkipGoneStones).
 void CollectStones(const TChooserOptions& Options, const std::vector<std::string>& SelectedIDs, bool SortBySize);
 
 // Sets or clears ShowInFavorite of every chosen stone.
