@@ -83,15 +83,19 @@ void FillDefaults() {
 }  // namespace
 
 void InitMessageTables() {
+  // An unreadable language file reads as empty: the English defaults stand.
+  LoadMessageTables(plat::IniFile(LangIniPath));
+}
+
+void LoadMessageTables(const plat::IniFile& Lang) {
   FillDefaults();
-  LoadIniStringArray(Errors, 100, LangIniPath, "Errors");
-  LoadIniStringArray(ButtonCapAItions, 10, LangIniPath, "ButtonCapAItions");
-  LoadIniStringArray(Units, 10, LangIniPath, "Units");
-  LoadIniStringArray(Functions, 50, LangIniPath, "Functions");
+  LoadIniStringArray(Errors, 100, Lang, "Errors");
+  LoadIniStringArray(ButtonCapAItions, 10, Lang, "ButtonCapAItions");
+  LoadIniStringArray(Units, 10, Lang, "Units");
+  LoadIniStringArray(Functions, 50, Lang, "Functions");
   for (int r = 0; r < ProgressCaptionRows; ++r) {
     std::vector<std::string>& row = ProgressCaptions[r];
-    LoadIniStringArray(row, static_cast<int>(row.size()) - 1, LangIniPath,
-                       "ProgressCaptions" + std::to_string(r));
+    LoadIniStringArray(row, static_cast<int>(row.size()) - 1, Lang, "ProgressCaptions" + std::to_string(r));
   }
 }
 
@@ -107,10 +111,14 @@ void ReleaseMessageTables() {
 void LoadIniStringArray(std::span<std::string> Table, int MaxIndex, const std::string& IniPath,
                         const std::string& Section) {
   if (MaxIndex < 0) return;
+  LoadIniStringArray(Table, MaxIndex, plat::IniFile(IniPath), Section);
+}
+
+void LoadIniStringArray(std::span<std::string> Table, int MaxIndex, const plat::IniFile& Ini,
+                        const std::string& Section) {
   // A MaxIndex past the table would write beyond it; the table's own end is the limit.
   int last = std::min(MaxIndex, static_cast<int>(Table.size()) - 1);
-  plat::IniFile ini(IniPath);
-  for (int i = 0; i <= last; ++i) Table[i] = ini.ReadString(Section, PadIntToStr(i, 3), Table[i]);
+  for (int i = 0; i <= last; ++i) Table[i] = Ini.ReadString(Section, PadIntToStr(i, 3), Table[i]);
 }
 
 std::string PadIntToStr(int Value, int Width) {

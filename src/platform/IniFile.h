@@ -21,12 +21,17 @@ class IniFile {
   // Path is a module path (c:\Mivo\...) or a native one. With writeThrough false, writes stay in
   // memory until UpdateFile (or destruction), for callers that write many keys in one go.
   explicit IniFile(std::string_view path, bool writeThrough = true);
+  // The file's bytes already in memory: nothing is read or written; Text gives what a save would write.
+  struct InMemory {};
+  IniFile(InMemory, std::string bytes);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
   // Writes pending changes; false when the file could not be written.
   bool UpdateFile();
+  // The bytes a save writes: every line as it is held, in the file's own encoding.
+  std::string Text() const;
 
   const std::string& FileName() const { return path_; }
   // The file exists but could not be read; every write then fails and leaves it alone.
@@ -64,6 +69,7 @@ class IniFile {
   int FindSection(std::string_view section) const;              // index of the header line, or -1
   int FindKey(int header, std::string_view key) const;          // index of the key line, or -1
   int SectionEnd(int header) const;                             // one past the section's last line
+  void Parse(std::string bytes);
   bool Changed();
   bool Save() const;
 
@@ -74,6 +80,7 @@ class IniFile {
   bool writeThrough_ = true;
   bool dirty_ = false;
   bool unreadable_ = false;
+  bool inMemory_ = false;
 };
 
 }  // namespace plat

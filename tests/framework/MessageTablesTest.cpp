@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "FrameworkTestSupport.h"
 #include "TranslateForm.h"
 
@@ -15,6 +17,14 @@ class MessageTablesTest : public InstallRootTest {
     InitMessageTables();
   }
 };
+
+TEST_F(MessageTablesTest, AnUnreadableLanguageFileLeavesTheDefaults) {
+  root.WriteFile("ini/LangAI.ini/inside", "");
+  EXPECT_NO_THROW(InitMessageTables());
+  EXPECT_EQ(Errors[1], "Select objects!");
+  EXPECT_EQ(ProgressCaptions[32][5], "Select stone!");
+  std::filesystem::remove_all(root.Path("ini/LangAI.ini"));
+}
 
 TEST_F(MessageTablesTest, WithoutLanguageFileTheEnglishDefaultsStand) {
   InitMessageTables();

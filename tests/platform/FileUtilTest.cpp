@@ -120,4 +120,13 @@ TEST_F(InstallRootTest, UnreadableFilesReadAsEmptyAndAreNeverWritten) {
   EXPECT_FALSE(IniFile(root.Path("missing.ini")).Unreadable());
 }
 
+TEST(IniInMemory, ReadsAndWritesNothingButItsBytes) {
+  IniFile ini(IniFile::InMemory{}, "\xEF\xBB\xBF[A]\r\nx = 1\r\n; note\r\n");
+  EXPECT_EQ(ini.ReadInteger("a", "X", 0), 1);
+  EXPECT_TRUE(ini.WriteString("A", "y", "2"));
+  EXPECT_FALSE(ini.UpdateFile());  // there is no file to write
+  EXPECT_EQ(ini.Text(), "\xEF\xBB\xBF[A]\r\nx = 1\r\n; note\r\ny=2\r\n");
+  EXPECT_FALSE(ini.Unreadable());
+}
+
 }  // namespace
