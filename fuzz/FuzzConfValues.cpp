@@ -1,33 +1,18 @@
 // Conf.ini on arbitrary bytes, read from memory into the controls of the main window's option
 // panels, as the window restores them: nothing may crash, and what the controls then save reads back
 // into the same controls unchanged.
-#include <QApplication>
+#include <QFrame>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "GM2MainForm.h"
+#include "FuzzMainWindow.h"
 #include "IniFile.h"
 #include "ParametersLoader.h"
 
 namespace {
-
-TGM2MainFm& Window() {
-  static TGM2MainFm* window = [] {
-    char templ[] = "/tmp/fuzz-conf-XXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    setenv("MIVO_ROOT", templ, 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "fuzz_conf_values";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    return new TGM2MainFm;
-  }();
-  return *window;
-}
 
 std::string SavePanels(TGM2MainFm& fm, const std::pair<QWidget*, const char*> (&panels)[7]) {
   plat::IniFile saved(plat::IniFile::InMemory{}, "");
@@ -38,7 +23,7 @@ std::string SavePanels(TGM2MainFm& fm, const std::pair<QWidget*, const char*> (&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TGM2MainFm& fm = Window();
+  TGM2MainFm& fm = FuzzMainWindow();
   const std::pair<QWidget*, const char*> panels[7] = {{fm.TabStones, "Filter"}, {fm.ACF_Tab, "Line"},
                                                       {fm.FLF_Tab, "Fill"},     {fm.BMF_Tab, "BMP"},
                                                       {fm.EDF_Tab, "Edit"},     {fm.SRF_Tab, "Edit"},
