@@ -2,32 +2,14 @@
 // promises, the catalogue stays within its caps, and every stone it makes looks up its own parts.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzInstallRoot.h"
 #include "GM2LibClass.h"
 #include "PeFile.h"
 
-namespace {
-
-// SortCatalog works only where the resource library exists; any file of that name will do here.
-void FakeInstallRoot() {
-  static const bool done = [] {
-    char templ[] = "/tmp/fuzz-library-XXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    std::filesystem::create_directories(std::string(templ) + "/lib");
-    std::ofstream(std::string(templ) + "/lib/GM.dll") << "x";
-    setenv("MIVO_ROOT", templ, 1);
-    return true;
-  }();
-  (void)done;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FakeInstallRoot();
+  FuzzInstallRoot();
   plat::PeFile pe;
   if (!pe.OpenBytes(std::string(reinterpret_cast<const char*>(data), size))) return 0;
   TGlimraLib lib;

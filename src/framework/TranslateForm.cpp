@@ -75,9 +75,9 @@ void FillDefaults() {
   row[35] = "The grid is too fine: make the stones or the gaps bigger!";
   row[36] = "Stones not changed (no such stone in the catalog): ";
   row[37] = "Stones that could not be created or finished in the document: ";
-  row[38] = "The settings file could not be read, so it was not overwritten: ";
-  row[39] = "The favourite stones could not be saved to ";
-  row[40] = "The file is read-only and was not changed: ";
+  row[38] = "The settings file could not be read, so it was not overwritten:";
+  row[39] = "The favourite stones could not be saved to:";
+  row[40] = "The file is read-only and was not changed:";
 }
 
 }  // namespace

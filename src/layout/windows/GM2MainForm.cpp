@@ -511,12 +511,12 @@ void TGM2MainFm::RestoreStoneRow() {
 
 namespace {
 
-// This module's message-table items of the closing step; the path follows each.
+// This module's message-table items of the closing step; the path follows each on a line of its own.
 constexpr int kConfUnreadableItem = 38;
 constexpr int kFavoritesNotSavedItem = 39;
 constexpr int kReadOnlyItem = 40;
 
-std::string Notice(int item, const char* path) { return ProgressCaption(GlimraCaptionsRow, item) + path; }
+std::string Notice(int item, const char* path) { return ProgressCaption(GlimraCaptionsRow, item) + "\n" + path; }
 
 }  // namespace
 

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeReadOrWrittenAreNeverLostSilently) {
   EXPECT_TRUE(dialogs.Messages().empty());
   CloseMain();
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{
-                                    "The settings file could not be read, so it was not overwritten: "
+                                    "The settings file could not be read, so it was not overwritten:\n"
                                     "c:\\Mivo\\ini\\Glimra\\Conf.ini"});
   EXPECT_TRUE(std::filesystem::is_directory(root.Path("ini/Glimra/Conf.ini")));
 
@@ -131,8 +131,8 @@ TEST_F(MainWindowTest, SettingsThatCannotBeReadOrWrittenAreNeverLostSilently) {
   CloseMain();
   ASSERT_EQ(dialogs.Messages().size(), 2u);
   EXPECT_EQ(dialogs.Messages()[1],
-            "The file is read-only and was not changed: c:\\Mivo\\ini\\Glimra\\Conf.ini\n"
-            "The favourite stones could not be saved to c:\\Mivo\\ini\\Glimra\\Favorite.cat");
+            "The file is read-only and was not changed:\nc:\\Mivo\\ini\\Glimra\\Conf.ini\n"
+            "The favourite stones could not be saved to:\nc:\\Mivo\\ini\\Glimra\\Favorite.cat");
   EXPECT_EQ(root.ReadFile("ini/Glimra/Conf.ini"), "[Form]\r\nLeft=40\r\nTop=30\r\n[Other]\r\nKept=1\r\n");
 
   std::filesystem::permissions(root.Path("ini/Glimra/Conf.ini"), std::filesystem::perms::owner_all);
