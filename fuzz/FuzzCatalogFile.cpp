@@ -2,26 +2,12 @@
 // written back in a form that reads back to the same bytes, and every ID must look up safely.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzInstallRoot.h"
 #include "GM2LibClass.h"
 
 namespace {
-
-// SortCatalog works only where the resource library exists; any file of that name will do here.
-void FakeInstallRoot() {
-  static const bool done = [] {
-    char templ[] = "/tmp/fuzz-catalog-XXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    std::filesystem::create_directories(std::string(templ) + "/lib");
-    std::ofstream(std::string(templ) + "/lib/GM.dll") << "x";
-    setenv("MIVO_ROOT", templ, 1);
-    return true;
-  }();
-  (void)done;
-}
 
 TGlimraLib& WithMainSeries(TGlimraLib& lib) {
   lib.AddSeries({1, "Main", kSeriesCircle});
@@ -31,7 +17,7 @@ TGlimraLib& WithMainSeries(TGlimraLib& lib) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FakeInstallRoot();
+  FuzzInstallRoot();
   const auto file = static_cast<TCatalogFile>(CATALOG_FILE);
   TGlimraLib lib;
   WithMainSeries(lib).ReadCatalogBytes(file, std::string_view(reinterpret_cast<const char*>(data), size));

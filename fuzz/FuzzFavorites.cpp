@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "FuzzInstallRoot.h"
 #include "GM2LibVars.h"
 #include "GM2StoneChooser.h"
 
@@ -15,14 +14,9 @@ namespace {
 
 constexpr int32_t kStones = 40;
 
-// SortCatalog works only where the resource library exists; any file of that name will do here.
 void Catalogue() {
   static const bool done = [] {
-    char templ[] = "/tmp/fuzz-favorites-XXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    std::filesystem::create_directories(std::string(templ) + "/lib");
-    std::ofstream(std::string(templ) + "/lib/GM.dll") << "x";
-    setenv("MIVO_ROOT", templ, 1);
+    FuzzInstallRoot();
     StonesLib = std::make_unique<TGlimraLib>();
     StonesLib->AddSeries({1, "Main", kSeriesCircle});
     StonesLib->AddSize({1, 1, "SS6", 2.0});

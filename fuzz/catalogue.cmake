@@ -7,3 +7,4 @@ foreach(kind IN LISTS kinds)
 endforeach()
 # Picture names and folder names of the editor's picture folders; seeds in corpus/picture_name/.
 mivo_fuzzer(picture_name SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzPictureName.cpp DEPS mivo_catalogue)
+mivo_fuzzer(library_catalog SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzLibraryCatalog.cpp DEPS mivo_catalogue)

@@ -43,6 +43,7 @@ Variant Object::Call(plat::CallKind kind, const plat::Member& member, Args args)
     if (name == d->name) ++n, counted = true;
   if (!counted) calls_.emplace_back(d->name, 1);
 
+  if (host_->CountCall(d->name)) Fail(member.Text(), "injected failure of this call");
   if (dead_) Fail(member.Text(), "the object no longer exists");
   if (auto text = faults_.Take(d->name, d->id)) Fail(member.Text(), *text);
   if (auto text = host_->Faults().Take(d->name, d->id)) Fail(member.Text(), *text);

@@ -9,7 +9,8 @@
 //
 // Faults: FailNext(member) makes the next call of that member fail, FailAlways(member) every call;
 // the member "*" stands for every member. Host::FailNext / FailAlways arm the same on every object of
-// the application (for instance every PathPoints read).
+// the application (for instance every PathPoints read). Host::FailCall(n) makes the n-th call from
+// now fail, whatever its member and object, so a test can sweep a fault over every call of a run.
 
 #include <cstdint>
 #include <functional>
@@ -55,9 +56,25 @@ class Host {
   uint64_t Revision() const { return revision_; }
   void NoteChange() { ++revision_; }
 
+  // Every call of a member on any object of the application is counted (also one that fails).
+  uint64_t CallsMade() const { return calls_; }
+  // The n-th call from now (1: the next one) fails; 0 disarms.
+  void FailCall(uint64_t n) { failAt_ = n == 0 ? 0 : calls_ + n; }
+  // Counts a call of member; true when it is the one FailCall armed.
+  bool CountCall(const std::string& member) {
+    if (++calls_ != failAt_) return false;
+    failedMember_ = member;
+    return true;
+  }
+  // The member of the call FailCall failed last, for tests that must know what was lost.
+  const std::string& FailedCallMember() const { return failedMember_; }
+
  private:
   uint64_t lastIdentity_ = 0;
   uint64_t revision_ = 0;
+  uint64_t calls_ = 0;
+  uint64_t failAt_ = 0;
+  std::string failedMember_;
   FaultList faults_;
 };
 

@@ -176,7 +176,7 @@ void TGlimraLib::SortCatalog() {
                  part(FSeriesList, FSeriesOrder, stone.SeriesID);
 }
 
-bool TGlimraLib::LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts) {
+TGlimraLib::LibraryRead TGlimraLib::LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts) {
   bool complete = true;
   auto count = [&](uint32_t base) {
     int32_t n = lib.LoadLibInt(base);
@@ -193,26 +193,36 @@ bool TGlimraLib::LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts) {
     return lib.LoadLibInt(base + static_cast<uint32_t>(field) * 1000 + 1 + static_cast<uint32_t>(i));
   };
 
+  // Every count is checked before anything is added: the stones of all combinations must fit.
+  const int32_t seriesCount = count(kSeriesBlock), sizesCount = count(kSizesBlock), colorsCount = count(kColorsBlock);
+  if (int64_t{seriesCount} * sizesCount * colorsCount > kMaxBuiltInStones) return LibraryRead::Refused;
+
   FSeriesListMaxID = 0;
-  counts.series = count(kSeriesBlock);
-  for (int32_t i = 0; i < counts.series; ++i)
+  for (int32_t i = 0; i < seriesCount; ++i)
     AddSeries({number(kSeriesBlock, 1, i), text(kSeriesBlock, 0, i), kSeriesCircle});
+  counts.series = seriesCount;
   const int32_t seriesID = FSeriesListMaxID;
 
   FSizesListMaxID = 0;
-  counts.sizes = count(kSizesBlock);
-  for (int32_t i = 0; i < counts.sizes; ++i) {
+  counts.sizes = 0;
+  for (int32_t i = 0; i < sizesCount; ++i) {
     TOneSize size;
     size.Name = text(kSizesBlock, 0, i);
     size.D = number(kSizesBlock, 1, i) / 100.0;
     size.ID = number(kSizesBlock, 2, i);
     size.SeriesID = seriesID;
+    // A diameter the files cannot hold would fail every later save: that size is left out.
+    if (!IsStorableDiameter(size.D)) {
+      complete = false;
+      continue;
+    }
     AddSize(size);
+    ++counts.sizes;
   }
 
   FColorsListMaxID = 0;
-  counts.colors = count(kColorsBlock);
-  for (int32_t i = 0; i < counts.colors; ++i) {
+  counts.colors = colorsCount;
+  for (int32_t i = 0; i < colorsCount; ++i) {
     TOneColor color;
     color.Name = text(kColorsBlock, 0, i);
     color.JPGName = text(kColorsBlock, 1, i);
@@ -230,7 +240,15 @@ bool TGlimraLib::LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts) {
   for (int32_t i = 0; i < models; ++i)
     AddModel({number(kModelsBlock, 2, i), text(kModelsBlock, 0, i), text(kModelsBlock, 1, i),
               text(kModelsBlock, 3, i)});
-  return complete;
+  return complete ? LibraryRead::Complete : LibraryRead::Incomplete;
+}
+
+bool TGlimraLib::LoadBuiltInCatalog(const plat::PeFile& Lib) {
+  BuiltInCounts counts;
+  const LibraryRead read = LoadLibrary(Lib, counts);
+  if (read == LibraryRead::Refused) return false;
+  GenerateStones(counts);
+  return read == LibraryRead::Complete;
 }
 
 void TGlimraLib::GenerateStones(const BuiltInCounts& counts) {
@@ -252,16 +270,19 @@ void TGlimraLib::GenerateStones(const BuiltInCounts& counts) {
 
 bool TGlimraLib::LoadFromFile() {
   FFileState.fill(FileState::NotRead);
+  FBuiltInLoaded = false;
   if (!plat::FileExists(LibraryDllPath)) return true;
   // Without the built-in series first in the list, a save would drop the user's first series: the
   // user files are read only after the library.
   plat::PeFile lib;
-  if (!lib.Open(LibraryDllPath)) {
+  BuiltInCounts counts;
+  const LibraryRead read = lib.Open(LibraryDllPath) ? LoadLibrary(lib, counts) : LibraryRead::Refused;
+  if (read == LibraryRead::Refused) {
     ShowCatalogMessage(kLoadErrorText);
     return false;
   }
-  BuiltInCounts counts;
-  bool complete = LoadLibrary(lib, counts);
+  FBuiltInLoaded = true;
+  bool complete = read == LibraryRead::Complete;
   for (TCatalogFile file : kCatalogFiles) {
     FileState& state = FFileState[static_cast<size_t>(file)];
     const std::string path = plat::MapPath(CatalogFilePath(file));
@@ -289,15 +310,21 @@ bool TGlimraLib::KeepAside(TCatalogFile file) const {
 
 bool TGlimraLib::SaveToFile() {
   plat::CreateFolderChain(CatalogFolder);
+  plat::StagedWrite set;
+  bool ok = true;
   for (TCatalogFile file : kCatalogFiles) {
-    FileState& state = FFileState[static_cast<size_t>(file)];
+    const FileState state = FFileState[static_cast<size_t>(file)];
     const std::string path = plat::MapPath(CatalogFilePath(file));
     const bool keep = (state == FileState::Damaged || state == FileState::NotRead) && plat::FileExists(path);
-    if ((keep && !KeepAside(file)) || !plat::WriteFileAtomic(path, CatalogBytes(file))) {
-      ShowCatalogMessage(kSaveErrorText);
-      return false;
+    if ((keep && !KeepAside(file)) || !set.Stage(path, CatalogBytes(file))) {
+      ok = false;
+      break;
     }
-    state = FileState::Loaded;
   }
+  if (!ok || !set.Commit()) {
+    ShowCatalogMessage(kSaveErrorText);
+    return false;
+  }
+  FFileState.fill(FileState::Loaded);
   return true;
 }

@@ -38,6 +38,11 @@ class EListError : public std::out_of_range {
   using std::out_of_range::out_of_range;
 };
 
+// The most stones the built-in catalogue may make of its series, sizes and colours: far above a real
+// main series (a few thousand) and low enough that a damaged library cannot exhaust the memory at
+// start-up (three counts of 1000 in a file of 3 KB would ask for a billion).
+inline constexpr int64_t kMaxBuiltInStones = 100000;
+
 enum class TCatalogFile { Series, Sizes, Colors, Stones };
 inline constexpr std::array<TCatalogFile, 4> kCatalogFiles = {
     TCatalogFile::Series, TCatalogFile::Sizes, TCatalogFile::Colors, TCatalogFile::Stones};
@@ -112,11 +117,19 @@ class TGlimraLib {
   // Appends the built-in catalogue of the resource library and the user's catalogue files (or, without
   // Stones.cat, a stone for every built-in combination). Without the library nothing is loaded. A
   // library or file that cannot be read to its end is reported ("ERROR loading catalog"); what was
-  // read stays, and the next save keeps the damaged file aside before replacing it. False then.
+  // read stays, and the next save keeps the damaged file aside before replacing it. False then. A
+  // library that cannot be opened, or whose counts promise more than kMaxBuiltInStones stones, loads
+  // nothing at all (BuiltInLoaded stays false).
   bool LoadFromFile();
-  // Writes the four files, each replaced as a whole through a temporary file, so a failure leaves the
-  // previous file intact; it is reported ("ERROR saving catalog") and the later files are not
-  // written. Creates the folder when it is missing. False on failure.
+  // The built-in part alone, from an open library: its blocks and a stone for every combination, as a
+  // load without Stones.cat gives. False when anything was refused or skipped (a count beyond its
+  // block, a diameter the files cannot hold, too many combinations: then nothing is added).
+  bool LoadBuiltInCatalog(const plat::PeFile& Lib);
+  // The last load read the built-in catalogue from the resource library: the catalogue can be used.
+  bool BuiltInLoaded() const { return FBuiltInLoaded; }
+  // Writes the four files as a set: every file's temporary is written before any file is replaced,
+  // so a failure before the renames leaves the previous set whole. A failure is reported ("ERROR
+  // saving catalog"). Creates the folder when it is missing. False on failure.
   bool SaveToFile();
 
   // Rebuilds the ID maps, the Index fields and the stone names; reorders nothing. Does nothing
@@ -136,7 +149,8 @@ class TGlimraLib {
   struct BuiltInCounts {
     int32_t series = 0, sizes = 0, colors = 0;
   };
-  bool LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts);
+  enum class LibraryRead { Complete, Incomplete, Refused };
+  LibraryRead LoadLibrary(const plat::PeFile& lib, BuiltInCounts& counts);
   void GenerateStones(const BuiltInCounts& counts);
   bool KeepAside(TCatalogFile file) const;
   int32_t MappedPosition(const std::vector<int32_t>& map, int32_t id) const;
@@ -155,6 +169,7 @@ class TGlimraLib {
   int32_t FSizesListMaxID = 0;
   int32_t FColorsListMaxID = 0;
   int32_t FStonesListMaxID = 0;
+  bool FBuiltInLoaded = false;
   // A catalogue that never loaded has read nothing of files that may exist.
   std::array<FileState, 4> FFileState = {FileState::NotRead, FileState::NotRead, FileState::NotRead,
                                          FileState::NotRead};

@@ -72,6 +72,12 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[35] = "The grid is too fine: make the stones or the gaps bigger!";
+  row[36] = "Stones not changed (no such stone in the catalog): ";
+  row[37] = "Stones that could not be created or finished in the document: ";
+  row[38] = "The settings file could not be read, so it was not overwritten:";
+  row[39] = "The favourite stones could not be saved to:";
+  row[40] = "The file is read-only and was not changed:";
   row[56] = "The file is not a readable JPEG picture:";
   row[57] = "Too many stones: make the gaps or the stones larger, or the image true size smaller.";
   row[58] = "The image true size gives no stone positions.";
@@ -91,15 +97,19 @@ void FillDefaults() {
 }  // namespace
 
 void InitMessageTables() {
+  // An unreadable language file reads as empty: the English defaults stand.
+  LoadMessageTables(plat::IniFile(LangIniPath));
+}
+
+void LoadMessageTables(const plat::IniFile& Lang) {
   FillDefaults();
-  LoadIniStringArray(Errors, 100, LangIniPath, "Errors");
-  LoadIniStringArray(ButtonCapAItions, 10, LangIniPath, "ButtonCapAItions");
-  LoadIniStringArray(Units, 10, LangIniPath, "Units");
-  LoadIniStringArray(Functions, 50, LangIniPath, "Functions");
+  LoadIniStringArray(Errors, 100, Lang, "Errors");
+  LoadIniStringArray(ButtonCapAItions, 10, Lang, "ButtonCapAItions");
+  LoadIniStringArray(Units, 10, Lang, "Units");
+  LoadIniStringArray(Functions, 50, Lang, "Functions");
   for (int r = 0; r < ProgressCaptionRows; ++r) {
     std::vector<std::string>& row = ProgressCaptions[r];
-    LoadIniStringArray(row, static_cast<int>(row.size()) - 1, LangIniPath,
-                       "ProgressCaptions" + std::to_string(r));
+    LoadIniStringArray(row, static_cast<int>(row.size()) - 1, Lang, "ProgressCaptions" + std::to_string(r));
   }
 }
 
@@ -115,10 +125,14 @@ void ReleaseMessageTables() {
 void LoadIniStringArray(std::span<std::string> Table, int MaxIndex, const std::string& IniPath,
                         const std::string& Section) {
   if (MaxIndex < 0) return;
+  LoadIniStringArray(Table, MaxIndex, plat::IniFile(IniPath), Section);
+}
+
+void LoadIniStringArray(std::span<std::string> Table, int MaxIndex, const plat::IniFile& Ini,
+                        const std::string& Section) {
   // A MaxIndex past the table would write beyond it; the table's own end is the limit.
   int last = std::min(MaxIndex, static_cast<int>(Table.size()) - 1);
-  plat::IniFile ini(IniPath);
-  for (int i = 0; i <= last; ++i) Table[i] = ini.ReadString(Section, PadIntToStr(i, 3), Table[i]);
+  for (int i = 0; i <= last; ++i) Table[i] = Ini.ReadString(Section, PadIntToStr(i, 3), Table[i]);
 }
 
 std::string PadIntToStr(int Value, int Width) {

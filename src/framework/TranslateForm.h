@@ -42,6 +42,12 @@ void ReleaseMessageTables();
 // an entry keeps its text when the key is missing. Indices past the end of Table are not read.
 void LoadIniStringArray(std::span<std::string> Table, int MaxIndex, const std::string& IniPath,
                         const std::string& Section);
+// The same from a language file already read.
+void LoadIniStringArray(std::span<std::string> Table, int MaxIndex, const plat::IniFile& Ini,
+                        const std::string& Section);
+// Fills every table with its English default, then takes the overrides from Lang (InitMessageTables
+// with LangAI.ini read already).
+void LoadMessageTables(const plat::IniFile& Lang);
 
 // Decimal text of Value with a "0" put in front for each power of ten 10 .. 10^(Width-1) that Value
 // is below: PadIntToStr(7, 3) is "007".

@@ -121,6 +121,9 @@ std::string FormatFixed(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   Decimal d = Expand(value);
   if (!IsZero(d) && d.exponent >= 15) return Scientific(d, sep);
+  // As the platform's conversion with precision 15: to 15 significant digits first, then to the
+  // decimals shown, so 1.005 (1.00499999999999989 in binary) shows as typed, "1.01".
+  RoundTo(d, 15);
   RoundTo(d, std::min(15, d.exponent + 1 + decimals));
   if (IsZero(d)) d.negative = false;
   // Digit k of the text stands for 10^(exponent - k).

@@ -2,8 +2,9 @@
 // The locale's number, date and time formats, from one place that tests can set.
 //
 // By default they are the system locale's. Number texts follow the platform's float conversions:
-// FormatFixed and FloatToStr round the exact binary value to 18 significant digits first and then
-// half away from zero, at most 15 significant digits; TextToFloat reads what they write.
+// FormatFixed and FloatToStr take the exact binary value to 18 significant digits and round that half
+// away from zero to 15; FormatFixed then rounds those 15 digits, again half away from zero, to the
+// decimals it shows. TextToFloat reads what they write.
 
 #include <optional>
 #include <string>

@@ -13,7 +13,16 @@ namespace plat {
 
 IniFile::IniFile(std::string_view path, bool writeThrough) : path_(MapPath(path)), writeThrough_(writeThrough) {
   std::string bytes;
-  if (!ReadWholeFile(path_, bytes)) return;
+  if (!ReadWholeFile(path_, bytes)) {
+    unreadable_ = PathExists(path_);
+    return;
+  }
+  Parse(std::move(bytes));
+}
+
+IniFile::IniFile(InMemory, std::string bytes) : writeThrough_(false), inMemory_(true) { Parse(std::move(bytes)); }
+
+void IniFile::Parse(std::string bytes) {
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     bom_ = true;
     bytes.erase(0, 3);
@@ -176,14 +185,19 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   return Changed();
 }
 
-bool IniFile::Save() const {
+std::string IniFile::Text() const {
   std::string out;
   if (bom_) out = "\xEF\xBB\xBF";
   for (const auto& l : lines_) {
     out += ansi_ ? Utf8ToAnsi(l.text) : l.text;
     out += "\r\n";
   }
-  return WriteFileAtomic(path_, out);
+  return out;
+}
+
+bool IniFile::Save() const {
+  if (unreadable_ || inMemory_) return false;
+  return WriteFileAtomic(path_, Text());
 }
 
 }  // namespace plat

@@ -5,7 +5,9 @@
 // updating the key in place (or appending it to its section, or the section to the file).
 //
 // The file is read once when the object is made. Its encoding is kept: UTF-8 when it has a UTF-8 byte
-// order mark or is valid UTF-8, else Windows-1252; new files are written as UTF-8.
+// order mark or is valid UTF-8, else Windows-1252; new files are written as UTF-8. A file that is there
+// but cannot be read (a folder in its place, no read permission, an I/O error) reads as empty, like a
+// missing one, and is never written: writing it would replace what could not be read with nothing.
 
 #include <optional>
 #include <string>
@@ -19,14 +21,21 @@ class IniFile {
   // Path is a module path (c:\Mivo\...) or a native one. With writeThrough false, writes stay in
   // memory until UpdateFile (or destruction), for callers that write many keys in one go.
   explicit IniFile(std::string_view path, bool writeThrough = true);
+  // The file's bytes already in memory: nothing is read or written; Text gives what a save would write.
+  struct InMemory {};
+  IniFile(InMemory, std::string bytes);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
   // Writes pending changes; false when the file could not be written.
   bool UpdateFile();
+  // The bytes a save writes: every line as it is held, in the file's own encoding.
+  std::string Text() const;
 
   const std::string& FileName() const { return path_; }
+  // The file exists but could not be read; every write then fails and leaves it alone.
+  bool Unreadable() const { return unreadable_; }
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
   // Decimal, or hexadecimal with a leading '$' or "0x"; anything else gives def.
@@ -60,6 +69,7 @@ class IniFile {
   int FindSection(std::string_view section) const;              // index of the header line, or -1
   int FindKey(int header, std::string_view key) const;          // index of the key line, or -1
   int SectionEnd(int header) const;                             // one past the section's last line
+  void Parse(std::string bytes);
   bool Changed();
   bool Save() const;
 
@@ -69,6 +79,8 @@ class IniFile {
   bool bom_ = false;
   bool writeThrough_ = true;
   bool dirty_ = false;
+  bool unreadable_ = false;
+  bool inMemory_ = false;
 };
 
 }  // namespace plat

@@ -23,6 +23,7 @@ class CatalogueLoad : public CatalogueTest {
 TEST_F(CatalogueLoad, BuiltInCatalogueAndGeneratedStones) {
   TGlimraLib lib;
   ASSERT_TRUE(lib.LoadFromFile());
+  EXPECT_TRUE(lib.BuiltInLoaded());
   EXPECT_TRUE(dialogs.Messages().empty());
   ASSERT_EQ(lib.SeriesCount(), 1);
   EXPECT_EQ(lib.GetSeries(0).ID, kMainSeriesID);
@@ -192,26 +193,81 @@ TEST_F(CatalogueLoad, TruncatedFileIsReportedAndKeptAsideBeforeASave) {
   EXPECT_EQ(root.ReadFile("ini/Glimra/Stones.cat.damaged2"), cut);
 }
 
-// A write that fails leaves that file as it was and the later ones unwritten, and says so.
-TEST_F(CatalogueLoad, FailedSaveKeepsThePreviousFiles) {
+// The files are saved as a set: a file that cannot be replaced fails the save before any file is,
+// and says so; a read-only file is refused the same way.
+TEST_F(CatalogueLoad, FailedSaveKeepsThePreviousSet) {
   TGlimraLib lib;
   ASSERT_TRUE(lib.LoadFromFile());
   ASSERT_TRUE(lib.SaveToFile());
-  const std::string stones = ReadCat(TCatalogFile::Stones);
+  std::string before[4];
+  for (TCatalogFile f : kCatalogFiles) before[static_cast<size_t>(f)] = ReadCat(f);
   lib.AddSeries({2, "Star", kSeriesStar});
   TOneStone stone;
   stone.ID = 85, stone.SeriesID = 2;
   lib.AddStone(stone);
-  // A folder where Colors.cat should be: the rename over it fails.
+
+  auto expectOldSet = [&] {
+    for (TCatalogFile f : {TCatalogFile::Series, TCatalogFile::Sizes, TCatalogFile::Stones})
+      EXPECT_EQ(ReadCat(f), before[static_cast<size_t>(f)]) << catalogue_test::CatName(f);
+    for (const auto& entry : std::filesystem::directory_iterator(root.Path("ini/Glimra")))
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  };
+  // A folder where Colors.cat should be.
   std::filesystem::remove(CatPath(TCatalogFile::Colors));
   std::filesystem::create_directory(CatPath(TCatalogFile::Colors));
   EXPECT_FALSE(lib.SaveToFile());
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{std::string(kSaveErrorText)});
-  EXPECT_EQ(ReadCat(TCatalogFile::Series).size(), 9u + 4 + 4 + 4 + 4);  // written before the failure
-  EXPECT_EQ(ReadCat(TCatalogFile::Stones), stones);
+  expectOldSet();
   EXPECT_TRUE(std::filesystem::is_directory(CatPath(TCatalogFile::Colors)));
-  for (const auto& entry : std::filesystem::directory_iterator(root.Path("ini/Glimra")))
-    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+
+  std::filesystem::remove(CatPath(TCatalogFile::Colors));
+  WriteCat(TCatalogFile::Colors, before[static_cast<size_t>(TCatalogFile::Colors)]);
+  std::filesystem::permissions(CatPath(TCatalogFile::Stones), std::filesystem::perms::owner_read);
+  EXPECT_FALSE(lib.SaveToFile());
+  EXPECT_EQ(dialogs.Messages().size(), 2u);
+  expectOldSet();
+  EXPECT_EQ(ReadCat(TCatalogFile::Colors), before[static_cast<size_t>(TCatalogFile::Colors)]);
+
+  std::filesystem::permissions(CatPath(TCatalogFile::Stones), std::filesystem::perms::owner_all);
+  ASSERT_TRUE(lib.SaveToFile());
+  EXPECT_EQ(ReadCat(TCatalogFile::Series).size(), 9u + 4 + 4 + 4 + 4);
+}
+
+// A library whose counts promise a billion stones is refused before anything is made of it, like a
+// library that cannot be read; the user files are not read either.
+TEST_F(CatalogueLoad, LibraryPromisingTooManyStonesIsRefused) {
+  std::string huge;
+  ASSERT_TRUE(plat::ReadWholeFile(std::string(std::getenv("MIVO_TEST_DATA")) + "/huge-library.dll", huge));
+  ASSERT_LT(huge.size(), 4000u);
+  InstallLibrary(huge);
+  TGlimraLib lib;
+  EXPECT_FALSE(lib.LoadFromFile());
+  EXPECT_FALSE(lib.BuiltInLoaded());
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{std::string(kLoadErrorText)});
+  EXPECT_EQ(lib.SeriesCount() + lib.SizesCount() + lib.ColorsCount() + lib.StonesCount(), 0);
+
+  plat::PeFile pe;
+  ASSERT_TRUE(pe.OpenBytes(huge));
+  TGlimraLib direct;
+  EXPECT_FALSE(direct.LoadBuiltInCatalog(pe));
+  EXPECT_EQ(direct.StonesCount(), 0);
+}
+
+// A diameter beyond what the files store skips that size; the rest loads and can be saved.
+TEST_F(CatalogueLoad, SizeThatCannotBeStoredIsSkipped) {
+  std::string wide;
+  ASSERT_TRUE(plat::ReadWholeFile(std::string(std::getenv("MIVO_TEST_DATA")) + "/wide-size-library.dll", wide));
+  InstallLibrary(wide);
+  TGlimraLib lib;
+  EXPECT_FALSE(lib.LoadFromFile());
+  EXPECT_TRUE(lib.BuiltInLoaded());
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{std::string(kLoadErrorText)});
+  ASSERT_EQ(lib.SizesCount(), 2);
+  EXPECT_EQ(lib.GetSize(0).Name, "SS6");
+  EXPECT_EQ(lib.GetSize(1).Name, "SS10");
+  ASSERT_EQ(lib.StonesCount(), 2);
+  EXPECT_EQ(lib.GetStone(1).SizesID, 3);
+  EXPECT_TRUE(lib.SaveToFile());
 }
 
 TEST_F(CatalogueLoad, StartUpMakesTheFirstBackupOnce) {

@@ -89,6 +89,19 @@ TEST_F(DialogsTest, LongMessagesWrapAndTheDialogGrows) {
     DlgShowMessage(ProgressCaptions[32][14]);
   }
   EXPECT_GT(wrapped, oneLine + 10);
+  {
+    // The notices of a closing main window, each with its path on a line of its own.
+    int notice = 0;
+    auto hook = OnDialog([&](TDialogFm& fm) {
+      notice = fm.height();
+      EXPECT_EQ(fm.Button("btnOK")->y(), fm.Label->height() + 30);
+      SaveGrab(fm, "DlgShowMessageNotices");
+      fm.Button("btnOK")->click();
+    });
+    DlgShowMessage(ProgressCaptions[32][40] + "\nc:\\Mivo\\ini\\Glimra\\Conf.ini\n" + ProgressCaptions[32][39] +
+                   "\nc:\\Mivo\\ini\\Glimra\\Favorite.cat");
+    EXPECT_GT(notice, oneLine + 10);
+  }
 }
 
 TEST_F(DialogsTest, QuestionReturnsSixForYesAndTwoForNoOrClose) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "FrameworkTestSupport.h"
 #include "TranslateForm.h"
 
@@ -16,6 +18,14 @@ class MessageTablesTest : public InstallRootTest {
   }
 };
 
+TEST_F(MessageTablesTest, AnUnreadableLanguageFileLeavesTheDefaults) {
+  root.WriteFile("ini/LangAI.ini/inside", "");
+  EXPECT_NO_THROW(InitMessageTables());
+  EXPECT_EQ(Errors[1], "Select objects!");
+  EXPECT_EQ(ProgressCaptions[32][5], "Select stone!");
+  std::filesystem::remove_all(root.Path("ini/LangAI.ini"));
+}
+
 TEST_F(MessageTablesTest, WithoutLanguageFileTheEnglishDefaultsStand) {
   InitMessageTables();
   EXPECT_EQ(Errors[0], "Create document!");
@@ -30,6 +40,8 @@ TEST_F(MessageTablesTest, WithoutLanguageFileTheEnglishDefaultsStand) {
   // The designed 35 items and the ones the module added after them.
   ASSERT_GE(ProgressCaptions[32].size(), 35u);
   EXPECT_EQ(ProgressCaptions[32][5], "Select stone!");
+  EXPECT_EQ(ProgressCaptions[32][35], "The grid is too fine: make the stones or the gaps bigger!");
+  EXPECT_EQ(ProgressCaptions[32][36], "Stones not changed (no such stone in the catalog): ");
   EXPECT_EQ(ProgressCaptions[32][28], "Pick center of Master-Shape object");
   EXPECT_EQ(ProgressCaptions[32][6], "");
   EXPECT_EQ(ProgressCaptions[32][34], "");
@@ -43,6 +55,7 @@ TEST_F(MessageTablesTest, LanguageFileOverridesOnlyTheItemsOfEachTable) {
   root.WriteFile("ini/LangAI.ini",
                  "[ProgressCaptions32]\n"
                  "005=Stein wählen!\n"
+                 "036=Steine nicht geändert: \n"
                  "999=beyond the row\n"
                  "7=not a three-digit key\n"
                  "009=\n"
@@ -60,6 +73,7 @@ TEST_F(MessageTablesTest, LanguageFileOverridesOnlyTheItemsOfEachTable) {
   EXPECT_EQ(ProgressCaptions[32][9], "") << "an empty value empties the entry";
   EXPECT_EQ(ProgressCaptions[32][10], "Price");
   EXPECT_GE(ProgressCaptions[32].size(), 35u);
+  EXPECT_EQ(ProgressCaptions[32][36], "Steine nicht geändert:");
   EXPECT_EQ(Errors[100], "last error");
   EXPECT_EQ(Errors[1], "Select objects!");
   EXPECT_EQ(ButtonCapAItions[2], "Okay");

@@ -127,9 +127,13 @@ std::string Line(const std::string& name, const std::string& suffix, const std::
 
 class TranslateFormTest : public InstallRootTest {};
 
+// Language files that cannot be read (here folders in their place) read as missing ones.
 TEST_F(TranslateFormTest, WithoutLanguageFilesEverythingStaysAsDesigned) {
   TestWindow w;
   TranslateFormTexts(&w.form);
+  root.WriteFile("ini/LangAI.ini/x", "");
+  root.WriteFile("ini/HintAI.ini/x", "");
+  EXPECT_NO_THROW(TranslateFormTexts(&w.form));
   EXPECT_FALSE(HintFileExists);
   EXPECT_EQ(w.form.windowTitle(), "Designed");
   EXPECT_EQ(w.label->text(), "Label");

@@ -187,6 +187,22 @@ TEST_F(HostsimTest, FaultsHitTheNamedMemberOnOneObjectOrEverywhere) {
   EXPECT_EQ(app->CallCount("ActiveDocument"), 1);
 }
 
+TEST_F(HostsimTest, TheNthCallFailsWhateverItsMember) {
+  auto a = layer()->AddPath(Square(0, 0, 1), true);
+  const auto host = app->GetHost();
+  const uint64_t before = host->CallsMade();
+  host->FailCall(3);
+  EXPECT_NO_THROW(Variant(a).Get("Name"));
+  EXPECT_NO_THROW(Variant(a).Put("Name", "x"));
+  EXPECT_THROW(Variant(a).Get("PathPoints"), AutomationError);
+  EXPECT_EQ(host->FailedCallMember(), "PathPoints");
+  EXPECT_NO_THROW(Variant(a).Get("PathPoints"));  // only that one call
+  EXPECT_EQ(host->CallsMade(), before + 4);
+  host->FailCall(1);
+  host->FailCall(0);
+  EXPECT_NO_THROW(App().Get("aiAD"_id));
+}
+
 TEST_F(HostsimTest, PageAreasViewsLayersAndRedraw) {
   const Variant d = App().Get("aiAD"_id);
   const Variant areas = d.Get("dIm1"_id);

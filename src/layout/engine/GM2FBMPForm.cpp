@@ -369,6 +369,7 @@ TImageFillStatus ConvertImageToStones(const QImage& Picture, const TImageFillPar
 }
 
 TImageFillStatus ConvertImageToStones() {
+  SkipGoneStones(FilterStones);
   const TImageFillStatus status =
       ConvertImageToStones(ImageFillPicture, ImageFillParams, FilterStones, DotsMode, ImageFillResult);
   if (status == TImageFillStatus::Done) ImageFillResultRadius = FilterStones.Stone[ChosenCount(FilterStones) - 1].R;

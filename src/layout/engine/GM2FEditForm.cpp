@@ -41,7 +41,10 @@ constexpr double kLineInnerNodes[2] = {0.3, 0.6};
 
 void ShowEditWindow(int32_t Mode) {
   EditMode = Mode;
+  DocumentStonesFailed = 0;
   RunProgressForm<TGM2FEditFm>();
+  // Once for the whole run, after its window has gone: how many stones the document did not get.
+  ReportStonesNotCreated();
 }
 
 bool SelectionAtLeast(int32_t Count) {
@@ -166,7 +169,7 @@ void RunChangeStones(int32_t mode) {
   if (!SelectionAtLeast(1)) return;
   EditUnchangedCount = 0;
   ShowEditWindow(mode);
-  if (EditUnchangedCount > 0) DlgShowMessage(kStonesNotChangedText + std::to_string(EditUnchangedCount));
+  if (EditUnchangedCount > 0) DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kStonesNotChangedItem) + std::to_string(EditUnchangedCount));
 }
 
 // Steps of connect after the collection: both ends valid stones, then the row between them.
@@ -240,6 +243,7 @@ void EditSetProgress(int32_t Position) {
 // --- entries --------------------------------------------------------------------------------------
 
 void RunSetStones() {
+  SkipGoneStones(FilterStones);
   if (!SelectionAtLeast(1)) return;
   if (FilterStones.Stone.empty()) {
     DlgShowMessage(ProgressCaption(kModuleCaptionRow, kCaptionSelectStone));
@@ -270,6 +274,7 @@ void RunReplaceSize(int32_t StoneID) {
 }
 
 void RunConnectStones(double Gap) {
+  SkipGoneStones(FilterStones);
   EditGap = Gap;
   if (!DocumentOpen()) return;
   ShowEditWindow(kEditConnectStones);

@@ -62,8 +62,9 @@ extern int32_t ReplaceSizeID;
 // Stone objects the last run of mode 5 or 6 could not change.
 extern int32_t EditUnchangedCount;
 
-// The text the colour and size changes show when some stones could not be changed.
-inline constexpr const char* kStonesNotChangedText = "Stones not changed (no such stone in the catalog): ";
+// The item of this module's message-table row the colour and size changes show when some stones
+// could not be changed; the count follows it.
+inline constexpr int kStonesNotChangedItem = 36;
 
 // Entries. Each needs at least one selected object ("Select objects!"); convert to stones also a
 // chosen stone ("Select stone!"); connect an open document ("Create document!").

@@ -30,7 +30,7 @@ constexpr int kTextSelectOneShape = 12;  // "Select ONE shape!"
 constexpr int kTextSetMasterShape = 23;  // "Set master-shape!"
 constexpr int kErrorSelectObjects = 1;   // "Select objects!"
 // A grid whose step or node count is refused. The message tables have no entry for it.
-constexpr const char* kGridTooFineText = "The grid is too fine: make the stones or the gaps bigger!";
+constexpr int kGridTooFineItem = 35;
 
 // Inset outlines are polygons: their Bezier nodes need no subdivision.
 constexpr int32_t kInsetFlattenLimit = 1;
@@ -119,7 +119,7 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
   const int32_t color = StonesLib->GetColorByStoneID(id).Color;
   const double sx = 2 * r + dx, sy = 2 * r + dy;
   if (!(sx > kMinLatticeStep && sy > kMinLatticeStep)) {
-    DlgShowMessage(kGridTooFineText);
+    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kGridTooFineItem));
     return;
   }
 
@@ -139,7 +139,7 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
   if (ready) {
     TFillLattice lattice;
     if (MakeFillLattice(kind, CollectedShapes.BoundBox, sx, sy, lattice) != TLatticeResult::Ok) {
-      DlgShowMessage(kGridTooFineText);
+      DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kGridTooFineItem));
       return;
     }
     const int32_t n = CollectedShapes.count;
@@ -247,6 +247,7 @@ void RunFill(int32_t Method, double FL1F_Gap, double FL1F_dx, double FL1F_dy, do
              bool FL5F_Style1, bool FL5F_Style2, double FL5F_ContourSteps, bool FL5F_Sharp, double FL6F_dx,
              double FL6F_dy, double FL6F_gap, int32_t FL6F_Method, double FL6F_MethodParameter, bool FL6F_Sharp,
              bool FL6F_CenterOnRotation, double FL7F_Gap, double FL7F_RandomStonesCount) {
+  SkipGoneStones(FilterStones);
   // The two counts are truncated as the flattening truncates: clamped, so no value is out of range.
   FillParameters = TFillParameters{Method,
                                    FL1F_Gap,

@@ -181,6 +181,7 @@ void TGM2FLineFm::RunJob() { AlongCurveWorker(this); }
 void RunAlongCurve(bool StartAtFirst, bool FinishAtLast, bool Sharp, double Gap, double FirstOffset,
                    double RowDistance, bool StonesOnLine, int32_t Direction, int32_t Steps, int32_t CornerStyle,
                    bool ChangeOrderInDepth) {
+  SkipGoneStones(FilterStones);
   ClearListOfStonesToDraw();
   AlongCurveSettings = TAlongCurveSettings{StartAtFirst, FinishAtLast, Sharp,     Gap,
                                            FirstOffset,  RowDistance,  StonesOnLine, Direction,

@@ -21,6 +21,9 @@ constexpr double kRetractedDeviation = 1.0;
 constexpr double kCornerTurnDegrees = 135;
 // Stones may still be placed this far past a span's end.
 constexpr double kSpanEndSlack = 0.05;
+// A span a whole number of pitches long must count its last stone, though the sum of the pitches
+// may come out a few units in the last place above the span's length.
+constexpr double kCountTolerance = 1e-9;
 // With FixIntersections a stone closer than this share of the needed distance is moved on.
 constexpr double kIntersectionShare = 0.9;
 
@@ -156,9 +159,9 @@ std::vector<int32_t> AlongPathPlacer::CountSpan(double a, double b) const {
   bool toggle = true;
   double pos = a;
   int32_t n = 0;
-  while (pos <= b) {
+  while (pos <= b + kCountTolerance) {
     if (n > 0) pos += EntryR(cursor);
-    if (pos > b) break;
+    if (pos > b + kCountTolerance) break;
     ++counter[cursor];
     ++n;
     switch (order) {

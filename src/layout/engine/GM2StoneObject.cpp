@@ -9,11 +9,14 @@
 #include "Activation.h"
 #include "GM2LibVars.h"
 #include "IllustratorTLB.h"
+#include "MivoDialogs.h"
+#include "TranslateForm.h"
 
 using namespace plat::literals;
 using plat::Variant;
 
 int32_t DocumentStonesCreated = 0;
+int32_t DocumentStonesFailed = 0;
 
 namespace {
 
@@ -28,6 +31,8 @@ constexpr int32_t kStarPoints = 5;
 constexpr int32_t kRotateAboutCentre = 6;
 // PageItemType of a path.
 constexpr int32_t kHostPathItem = 5;
+// The item of this module's message-table row that counts the stones the output could not make.
+constexpr int kStonesNotCreatedItem = 37;
 // A turn read back below this many degrees is rounding, not a rotation: it must not cost a Rotate.
 constexpr double kAngleTolerance = 1e-6;
 
@@ -182,7 +187,8 @@ void KeepCentre(const Variant& item, int32_t seriesType, double x, double y) {
 }  // namespace
 
 Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double X, double Y, double R, bool UseSize,
-                          double Angle) {
+                          double Angle, bool* Finished) {
+  if (Finished) *Finished = true;
   const Variant fill = NewHostColor();
   const Variant stroke = NewHostColor();
   const int32_t type = StoneSeriesType(StoneID);
@@ -214,6 +220,7 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
     item.Put("StrokeColor", stroke);
     item.Put("StrokeWidth", int32_t{1});
   } catch (...) {
+    if (Finished) *Finished = false;
   }
   if (Angle != 0) {
     try {
@@ -223,6 +230,7 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
       // where the layout put it.
       if (type == kSeriesStar || (type == kSeriesUser && outline)) KeepCentre(item, type, X, Y);
     } catch (...) {
+      if (Finished) *Finished = false;
     }
   }
   return item;
@@ -245,28 +253,37 @@ void PlaceCatalogStone(int32_t StoneID) {
 int32_t CreateStonesInDocument(const TListOfStonesToDraw& Stones) {
   int32_t created = 0;
   const TUserOutlineBatch batch;
-  try {
-    for (int32_t g = 0; g < Stones.count; ++g) {
-      const TAllStonesToDraw& group = Stones.StonesItem[static_cast<std::size_t>(g)];
-      for (int32_t i = 0; i < group.count; ++i) {
-        const TOneStoneToDraw& s = group.Stone[static_cast<std::size_t>(i)];
-        if (!s.Enable) continue;
-        if (CreateStoneObject(s.Color, s.ID, s.UseColor, s.x, s.y, s.R, s.UseSize, s.angle).IsObject()) {
-          ++created;
-          ++DocumentStonesCreated;
-        }
+  for (int32_t g = 0; g < Stones.count; ++g) {
+    const TAllStonesToDraw& group = Stones.StonesItem[static_cast<std::size_t>(g)];
+    for (int32_t i = 0; i < group.count; ++i) {
+      const TOneStoneToDraw& s = group.Stone[static_cast<std::size_t>(i)];
+      if (!s.Enable) continue;
+      bool finished = false;
+      bool made = false;
+      try {
+        made = CreateStoneObject(s.Color, s.ID, s.UseColor, s.x, s.y, s.R, s.UseSize, s.angle, &finished).IsObject();
+      } catch (...) {
       }
+      if (made) {
+        ++created;
+        ++DocumentStonesCreated;
+      }
+      if (!made || !finished) ++DocumentStonesFailed;
     }
-  } catch (...) {
-    RedrawHost();
-    throw;
   }
   RedrawHost();
   return created;
 }
 
+void ReportStonesNotCreated() {
+  const int32_t failed = DocumentStonesFailed;
+  DocumentStonesFailed = 0;
+  if (failed > 0) DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kStonesNotCreatedItem) + std::to_string(failed));
+}
+
 void InitStoneObjects() {
   DocumentStonesCreated = 0;
+  DocumentStonesFailed = 0;
   SetStoneOutput([](const TListOfStonesToDraw& Stones) { CreateStonesInDocument(Stones); });
 }
 

@@ -78,22 +78,29 @@ void SetHostColor(const plat::Variant& HostColor, int32_t Color);
 // two flags, rotated by Angle degrees about its centre unless Angle is 0. Returns the new page item,
 // or the integer 0 when there is none. An object that cannot be named (or coloured before that) is
 // deleted again and counts as not created, so the document never keeps a stone no tool recognises.
-// Shows no message; only a failure to make the two host colours leaves as an exception.
+// A named object whose fill, stroke or turn could not be set stays; Finished, when given, then says
+// false. Shows no message; only a failure to make the two host colours leaves as an exception.
 plat::Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double X, double Y, double R,
-                                bool UseSize, double Angle);
+                                bool UseSize, double Angle, bool* Finished = nullptr);
 
 // Places the catalogue stone at the centre of the document's view, with both flags set. Does nothing
 // without a document or when anything fails.
 void PlaceCatalogStone(int32_t StoneID);
 
 // The document output of the stone lists: every stone with Enable set becomes one stone object, group
-// after group in order, at the top level of the current layer; then the host redraws. Returns how
-// many objects were created.
+// after group in order, at the top level of the current layer; then the host redraws. A stone the host
+// fails on is counted in DocumentStonesFailed and the next one is tried. Returns how many objects
+// were created.
 int32_t CreateStonesInDocument(const TListOfStonesToDraw& Stones);
 // Asks the host to redraw its document; a failure is ignored.
 void RedrawHost();
 // Stone objects created by the registered output since the library was loaded.
 extern int32_t DocumentStonesCreated;
+// Stones the output could not create, or created without their colours or turn, since the last
+// ReportStonesNotCreated: an incomplete layout is never reported as done.
+extern int32_t DocumentStonesFailed;
+// Tells the user once how many stones could not be created or finished, and starts the count again.
+void ReportStonesNotCreated();
 
 // The unit's start-up (registers CreateStonesInDocument as the output of AddPreview with preview
 // off) and clean-up (removes it).

@@ -77,6 +77,11 @@ void AssignListOfStonesToDraw(const TListOfStonesToDraw& Source, TListOfStonesTo
 
 void AssignFilterStones(const TFilterStones& Source, TFilterStones& Dest) { Dest = Source; }
 
+void SkipGoneStones(TFilterStones& Stones) {
+  std::erase_if(Stones.Stone, [](const TFilterOneStone& s) { return s.ID == 0; });
+  Stones.Count = static_cast<int32_t>(Stones.Stone.size());
+}
+
 void SetStoneOutput(TStoneOutput output) { StoneOutput() = std::move(output); }
 
 void InitGM2Vars() {

@@ -90,6 +90,9 @@ void AppendPreviewEntry(const TListOfStonesToDraw& Stones, const std::string& Ca
 void ClearPreviewList();
 void AssignListOfStonesToDraw(const TListOfStonesToDraw& Source, TListOfStonesToDraw& Dest);
 void AssignFilterStones(const TFilterStones& Source, TFilterStones& Dest);
+// A chosen row whose stone left the catalogue has the ID 0 and counts in Count; the tools drop such
+// stones with this before they lay any (Count follows).
+void SkipGoneStones(TFilterStones& Stones);
 
 // Where AddPreview sends stones while preview is off: the document output registers itself here.
 // Without one, AddPreview with preview off throws, so a run never reports stones it did not create.

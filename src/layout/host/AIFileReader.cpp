@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "Activation.h"
@@ -32,6 +33,9 @@ constexpr int32_t kProgressSpan = 70;
 
 // Shapes that existed before this file was read are never appended to.
 int32_t AIShapesBefore = 0;
+// The open path has a coordinate the fixed point cannot hold: clamping it would invent a node at the
+// edge of the range (214,748 mm), so the path is dropped instead.
+bool AIPathOutOfRange = false;
 
 void PlainMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
@@ -65,7 +69,12 @@ bool ParseDecimal(const std::string& s, double& value) {
 }
 
 // A length in points of the file, as a fixed-point coordinate.
-int32_t PointsToFixed(double v) { return TruncToFixed(v * 10000 * 25.4 / 72); }
+int32_t PointsToFixed(double v) {
+  const double fixed = std::trunc(v * 10000 * 25.4 / 72);
+  if (!(fixed >= std::numeric_limits<int32_t>::min() && fixed <= std::numeric_limits<int32_t>::max()))
+    AIPathOutOfRange = true;
+  return TruncToFixed(v * 10000 * 25.4 / 72);
+}
 
 // Appends an entry after AIPointCount, growing the buffer instead of running off its end.
 void AddAIPoint(int32_t x, int32_t y) {
@@ -106,7 +115,7 @@ void BufferToSubpath(TOneShapeData& shape) {
 void EndAIPath() {
   // A path that is not collected leaves its container waiting for the path that makes its shape, so
   // a later path never lands in another object's shape.
-  if (!(AILayerVisible && AIPointCount >= 2)) return;
+  if (!(AILayerVisible && AIPointCount >= 2) || AIPathOutOfRange) return;
   const bool append = (AIGroupOpen || AICompoundOpen) && !AIFirstInContainer && CollectedShapes.count > AIShapesBefore;
   AIFirstInContainer = false;
   if (!append) {
@@ -233,6 +242,7 @@ void HandleAIPathOperator(const std::string& t, TokenLine& rest) {
     if (!rest.Numbers(2)) return;
     AIPathOpen = true;
     AIPointCount = 0;
+    AIPathOutOfRange = false;
     AddAIPointFromOperands(0);
   }
 }
@@ -308,6 +318,7 @@ void ResetAIReader() {
   AIOperands.assign(10, 0.0);
   AIPoints.assign(kInitialPoints, TPoint{});
   AIPointCount = 0;
+  AIPathOutOfRange = false;
   AIShapesBefore = CollectedShapes.count;
 }
 

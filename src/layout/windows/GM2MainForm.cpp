@@ -27,6 +27,7 @@
 
 #include "ColorPictures.h"
 #include "DesignedControls.h"
+#include "FileUtil.h"
 #include "GM2FBMPForm.h"
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
@@ -394,7 +395,7 @@ void TGM2MainFm::ShowColorPicture() {
 
 void TGM2MainFm::FListDblClick() {
   CollectSelectedStones(true);
-  if (FilterStones.Count == 1) PlaceCatalogStone(FilterStones.Stone[0].ID);
+  if (FilterStones.Count == 1 && FilterStones.Stone[0].ID != 0) PlaceCatalogStone(FilterStones.Stone[0].ID);
 }
 
 void TGM2MainFm::WithChosenStone(const std::function<void(int32_t)>& Run) {
@@ -403,7 +404,8 @@ void TGM2MainFm::WithChosenStone(const std::function<void(int32_t)>& Run) {
     DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSelectStoneItem));
     return;
   }
-  Run(FilterStones.Stone[0].ID);
+  SkipGoneStones(FilterStones);
+  if (FilterStones.Count > 0) Run(FilterStones.Stone[0].ID);
 }
 
 void TGM2MainFm::SelectAllClick() {
@@ -553,30 +555,57 @@ void TGM2MainFm::RestoreStoneRow() {
   if (row >= 0 && row < FListModel->ItemCount()) SelectStoneRow(row);
 }
 
+namespace {
+
+// This module's message-table items of the closing step; the path follows each on a line of its own.
+constexpr int kConfUnreadableItem = 38;
+constexpr int kFavoritesNotSavedItem = 39;
+constexpr int kReadOnlyItem = 40;
+
+std::string Notice(int item, const char* path) { return ProgressCaption(GlimraCaptionsRow, item) + "\n" + path; }
+
+}  // namespace
+
 void TGM2MainFm::FormClose() {
   MainWindowOpen = false;
   std::string failure;
-  const std::pair<QWidget*, const char*> panels[] = {{TabStones, "Filter"}, {ACF_Tab, "Line"}, {FLF_Tab, "Fill"},
-                                                     {BMF_Tab, "BMP"},      {EDF_Tab, "Edit"},  {SRF_Tab, "Edit"},
-                                                     {Panel3, "Filter"}};
-  for (const auto& panel : panels)
-    Guarded(failure, [&] { LoadSaveParameters(panel.first, ConfIniPath, panel.second, true, ParamsSave); });
-  Guarded(failure, [this] {
-    plat::IniFile ini(ConfIniPath, false);
-    ini.WriteInteger("Form", "Left", x());
-    ini.WriteInteger("Form", "Top", y());
-    ini.WriteBool("Form", "GMFormPortrait", PortraitLayout);
-    WriteOrThrow(ini);
-  });
-  Guarded(failure, [this] {
-    const std::vector<int> rows = SelectedRows(FList);
-    if (rows.empty()) return;
-    plat::IniFile ini(ConfIniPath, false);
-    ini.WriteInteger("Filter", "FList", rows.front());
-    WriteOrThrow(ini);
-  });
-  Guarded(failure, [] { SaveFavorites(); });
-  if (!failure.empty()) DlgShowMessage(failure);
+  std::vector<std::string> notices;
+  // A settings file that could not be read holds the user's other sections still: it is left alone.
+  if (plat::IniFile(ConfIniPath).Unreadable()) {
+    notices.push_back(Notice(kConfUnreadableItem, ConfIniPath));
+  } else if (plat::IsReadOnlyFile(plat::MapPath(ConfIniPath))) {
+    notices.push_back(Notice(kReadOnlyItem, ConfIniPath));
+  } else {
+    const std::pair<QWidget*, const char*> panels[] = {{TabStones, "Filter"}, {ACF_Tab, "Line"}, {FLF_Tab, "Fill"},
+                                                       {BMF_Tab, "BMP"},      {EDF_Tab, "Edit"},  {SRF_Tab, "Edit"},
+                                                       {Panel3, "Filter"}};
+    for (const auto& panel : panels)
+      Guarded(failure, [&] { LoadSaveParameters(panel.first, ConfIniPath, panel.second, true, ParamsSave); });
+    Guarded(failure, [this] {
+      plat::IniFile ini(ConfIniPath, false);
+      ini.WriteInteger("Form", "Left", x());
+      ini.WriteInteger("Form", "Top", y());
+      ini.WriteBool("Form", "GMFormPortrait", PortraitLayout);
+      WriteOrThrow(ini);
+    });
+    Guarded(failure, [this] {
+      const std::vector<int> rows = SelectedRows(FList);
+      if (rows.empty()) return;
+      plat::IniFile ini(ConfIniPath, false);
+      ini.WriteInteger("Filter", "FList", rows.front());
+      WriteOrThrow(ini);
+    });
+  }
+  if (!failure.empty()) notices.insert(notices.begin(), failure);
+  switch (SaveFavorites()) {
+    case plat::WriteError::None: break;
+    case plat::WriteError::ReadOnly: notices.push_back(Notice(kReadOnlyItem, FavoriteCatPath)); break;
+    case plat::WriteError::Failed: notices.push_back(Notice(kFavoritesNotSavedItem, FavoriteCatPath)); break;
+  }
+  if (notices.empty()) return;
+  std::string text = notices.front();
+  for (size_t i = 1; i < notices.size(); ++i) text += "\n" + notices[i];
+  DlgShowMessage(text);
 }
 
 void TGM2MainFm::done(int result) {

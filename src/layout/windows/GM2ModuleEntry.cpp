@@ -76,7 +76,9 @@ void BuildMainWindow(TGM2MainFm& fm) {
 void ShowMainWindow() {
   CreateFolderLevel(kIniFolder);
   CreateFolderLevel(kTempFolder);
-  if (!plat::FileExists(LibraryDllPath)) {
+  // A catalogue that could not be loaded (a damaged library, a failed start-up) is as good as none:
+  // a window on it would fail row by row.
+  if (!plat::FileExists(LibraryDllPath) || !StonesLibReady()) {
     DlgShowMessage(std::string(kCatalogErrorText));
     return;
   }
@@ -116,20 +118,30 @@ void GlimraCommand(int32_t Command, int32_t Param) {
   }
 }
 
+// One unit's start-up: its failure is its own. What it leaves undone is what its users check
+// (StonesLibReady for the catalogue); the units after it still start.
+template <class Step>
+void StartUnit(Step&& step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
 void GlimraStartup() {
-  InitMessageTables();
-  InitHostConnection();
-  InitStonesLib();
-  InitGM2Vars();
-  InitStoneObjects();
-  InitGM2FEditForm();
-  InitGM2FFillForm();
-  InitGM2StatForm();
-  InitGM2ReplaceForm();
-  InitGM2PreviewForm();
-  InitGM2FBMPForm([] { ShowPreviewWindow(); });
-  InitGM2MainForm();
-  plat::Randomize();
+  StartUnit(InitMessageTables);
+  StartUnit(InitHostConnection);
+  StartUnit(InitStonesLib);
+  StartUnit(InitGM2Vars);
+  StartUnit(InitStoneObjects);
+  StartUnit(InitGM2FEditForm);
+  StartUnit(InitGM2FFillForm);
+  StartUnit(InitGM2StatForm);
+  StartUnit(InitGM2ReplaceForm);
+  StartUnit(InitGM2PreviewForm);
+  StartUnit([] { InitGM2FBMPForm([] { ShowPreviewWindow(); }); });
+  StartUnit(InitGM2MainForm);
+  StartUnit(plat::Randomize);
 }
 
 void GlimraCleanup() {

@@ -141,13 +141,14 @@ void CollectStones(const TChooserOptions& Options, const std::vector<std::string
   for (const std::string& text : SelectedIDs) {
     TFilterOneStone stone;
     stone.ID = plat::ParseInt32(text).value_or(0);
-    // The rows come from the catalogue; a stone that left it since has no diameter to lay.
-    if (!HasCatalog() || !StonesLib->IsStoneExistsByStoneID(stone.ID)) continue;
+    // The rows come from the catalogue; a stone that left it since counts as a chosen row with the
+    // ID 0, which the tools skip.
     try {
+      if (!HasCatalog() || !StonesLib->IsStoneExistsByStoneID(stone.ID)) throw EListError("gone");
       stone.D = StonesLib->GetSizeByStoneID(stone.ID).D;
       stone.Color = StonesLib->GetColorByStoneID(stone.ID).Color;
     } catch (const EListError&) {
-      continue;
+      stone = TFilterOneStone{};
     }
     stone.R = stone.D / 2.0;
     f.Stone.push_back(stone);
@@ -170,6 +171,7 @@ void CollectStones(const TChooserOptions& Options, const std::vector<std::string
 
 void SetFavorites(const TFilterStones& Chosen, bool On) {
   for (const TFilterOneStone& c : Chosen.Stone) {
+    if (c.ID == 0 || !StonesLib->IsStoneExistsByStoneID(c.ID)) continue;
     TOneStone s = StonesLib->GetStonebyID(c.ID);
     s.ShowInFavorite = On;
     StonesLib->SetStonebyID(c.ID, s);
@@ -216,12 +218,15 @@ void LoadFavorites() {
   }
 }
 
-void SaveFavorites() {
+plat::WriteError SaveFavorites() {
   try {
-    if (!HasCatalog()) return;
+    if (!HasCatalog()) return plat::WriteError::None;
     plat::CreateFolderChain(CatalogFolder);
-    plat::WriteFileAtomic(plat::MapPath(FavoriteCatPath), FavoriteBytes());
+    plat::WriteError why = plat::WriteError::None;
+    plat::WriteFileAtomic(plat::MapPath(FavoriteCatPath), FavoriteBytes(), &why);
+    return why;
   } catch (...) {
+    return plat::WriteError::Failed;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ColorPictures.h"
+#include "FileUtil.h"
 #include "GM2Types.h"
 #include "GM2Vars.h"
 
@@ -63,7 +64,9 @@ inline constexpr int32_t kOrderRandom = 4;
 
 // Fills FilterStones from the ID texts of the selected rows, in row order: clears PreviewOn, copies
 // the options, sorts by diameter (stable) when SortBySize, shuffles for Random (all but the last
-// stone, which is a largest) and looks up diameter and colour.
+// stone, which is a largest) and looks up diameter and colour. Count is the number of rows: a row
+// whose stone left the catalogue (or whose ID text is no number) gives a stone with the ID 0 and no
+// diameter, which the tools skip (SkipGoneStones).
 void CollectStones(const TChooserOptions& Options, const std::vector<std::string>& SelectedIDs, bool SortBySize);
 
 // Sets or clears ShowInFavorite of every chosen stone.
@@ -71,9 +74,10 @@ void SetFavorites(const TFilterStones& Chosen, bool On);
 
 // Favorite.cat: little-endian 32-bit stone IDs, nothing else. Loading sets ShowInFavorite of every
 // known ID (an unknown one is skipped) and ignores a trailing part of an ID; saving writes the
-// favourites in catalogue order. Neither reports anything.
+// favourites in catalogue order. Loading reports nothing; saving returns why the file could not be
+// written (None when it was, or when there is no catalogue), for the caller to tell the user.
 void LoadFavorites();
-void SaveFavorites();
+plat::WriteError SaveFavorites();
 // The reading and writing of the file's bytes: the IDs of the whole 4-byte groups; setting the flags
 // of the known ones; the file of the current favourites.
 std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes);

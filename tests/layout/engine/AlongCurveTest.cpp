@@ -6,6 +6,7 @@
 #include "EngineHostFixture.h"
 #include "GM2FLineForm.h"
 #include "CollectorForm.h"
+#include "Random.h"
 
 using namespace engine_test;
 
@@ -174,4 +175,24 @@ TEST_F(AlongCurve, PreviewOffSendsTheStonesToTheDocumentOutput) {
   Run(true);
   EXPECT_GT(created, 0);
   EXPECT_EQ(PreviewList.Count, 0);
+}
+
+// A chosen row whose stone left the catalogue counts in the choice with the ID 0; the run skips it
+// and lays the others as if it were not there.
+TEST_F(AlongCurve, AChosenStoneThatIsGoneIsSkipped) {
+  Choose({SS6});
+  SelectedRectMM(0, 0, 20, 10);
+  plat::Rng().SetSeed(3);  // the same jitter for both runs
+  Run(true);
+  ASSERT_EQ(PreviewList.Count, 1);
+  const int32_t plain = LastEntry().StonesItem[0].count;
+
+  Choose({SS6});
+  FilterStones.Stone.insert(FilterStones.Stone.begin(), TFilterOneStone{});
+  FilterStones.Count = 2;
+  plat::Rng().SetSeed(3);
+  Run(true);
+  ASSERT_EQ(PreviewList.Count, 2);
+  ASSERT_EQ(LastEntry().StonesItem[0].count, plain);
+  for (const TOneStoneToDraw& s : LastEntry().StonesItem[0].Stone) EXPECT_EQ(s.ID, StoneOf(SS6, kCrystal));
 }

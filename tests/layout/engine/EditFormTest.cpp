@@ -113,27 +113,32 @@ TEST_F(EditFormTest, CheckedPreviewEntriesBecomeStonesAndTheListStays) {
   EXPECT_TRUE(watch.progress.empty());
 }
 
-TEST_F(EditFormTest, AFailingEntryDoesNotStopTheOthers) {
+// A stone the host fails on costs only itself; the user is told once how many are missing.
+TEST_F(EditFormTest, AFailingStoneDoesNotStopTheOthers) {
   const int32_t a = StoneOf(SS6), b = StoneOf(SS8);
   AddEntry("Fill Grid", a, {10, 20}, true);
   AddEntry("Fill Random", b, {30, 40}, true);
   {
-    // The very first host colour cannot be made: the first entry ends there.
+    // The very first host colour cannot be made: the first stone is lost, the rest are made.
     int calls = 0;
     plat::ScopedClassRegistration colours(plat::kClassRGBColor, [&](std::string_view) -> plat::ObjectRef {
       if (++calls == 1) throw plat::AutomationError("CoRGBColor", "out of colours");
       return std::make_shared<ColorObject>(app->GetHost(), ColorValue::RGB(0, 0, 0));
     });
-    EXPECT_EQ(RunCreateCheckedPreviewStones(), 2);
+    EXPECT_EQ(RunCreateCheckedPreviewStones(), 3);
   }
-  EXPECT_TRUE(StoneXs(a).empty());
+  EXPECT_EQ(StoneXs(a), (std::vector<double>{20}));
   EXPECT_EQ(StoneXs(b), (std::vector<double>{30, 40}));
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{"Stones that could not be created or finished in the document: 1"});
 
-  // Every creation fails: nothing is made and the entries stay.
+  // Every creation fails: nothing is made, the entries stay, and it is said once for all of them.
   app->GetHost()->Faults().FailAlways(plat::Member("Ellipse"));
   EXPECT_EQ(RunCreateCheckedPreviewStones(), 0);
-  EXPECT_EQ(Paths().size(), 2u);
+  EXPECT_EQ(Paths().size(), 3u);
   EXPECT_EQ(PreviewList.Count, 2);
+  ASSERT_EQ(dialogs.Messages().size(), 2u);
+  EXPECT_EQ(dialogs.Messages()[1], "Stones that could not be created or finished in the document: 4");
 }
 
 // --- connect ---------------------------------------------------------------------------------------
@@ -160,13 +165,13 @@ class ConnectTest : public EditFormTest {
 TEST_F(ConnectTest, TheRowRunsBetweenTheEndStonesKeepingTheSpacing) {
   // 4 mm and 6 mm stones 30 mm apart, spacing 1 mm, 2 mm stones: the row runs from 4 mm past the
   // first centre to 5 mm before the second, 21 mm, with a stone at each end and even gaps of at
-  // least the spacing. Along x that is 8 stones 3 mm apart; on the slant the length comes out a
-  // hair under 21 mm and the placement spreads 7.
+  // least the spacing: 8 stones 3 mm apart, also on the slant, where the length comes out a hair
+  // under 21 mm and a stone once went lost to the rounding.
   struct Case {
     double dx, dy;
     std::size_t count;
   };
-  for (const Case& c : {Case{30, 0, 8}, Case{-18, -24, 7}}) {
+  for (const Case& c : {Case{30, 0, 8}, Case{-18, -24, 8}, Case{24, 18, 8}, Case{0, -30, 8}}) {
     SCOPED_TRACE(c.dx);
     for (const auto& p : Paths()) p->DeleteItem();
     const double x1 = 100, y1 = 100;
@@ -177,7 +182,7 @@ TEST_F(ConnectTest, TheRowRunsBetweenTheEndStonesKeepingTheSpacing) {
     ASSERT_EQ(row.size(), c.count);
     const double ux = c.dx / 30, uy = c.dy / 30;
     const double pitch = 21.0 / static_cast<double>(c.count - 1);
-    EXPECT_GE(pitch, 3.0);
+    EXPECT_NEAR(pitch, 3.0, 1e-9);
     for (std::size_t i = 0; i < row.size(); ++i) {
       EXPECT_NEAR(row[i].x, x1 + (4 + pitch * static_cast<double>(i)) * ux, 1e-6) << i;
       EXPECT_NEAR(row[i].y, y1 + (4 + pitch * static_cast<double>(i)) * uy, 1e-6) << i;
@@ -312,7 +317,7 @@ TEST_F(EditModesTest, ChangeColourKeepsSeriesAndSizeAndCountsWhatItCannotChange)
   EXPECT_EQ(FillOf(*b2), StonesLib->GetColorByStoneID(StoneOf(SS12, kSiam)).Color);
   ExpectKept({s, small, large, loose});  // the star series has no such colour
   EXPECT_EQ(EditUnchangedCount, 1);
-  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{std::string(kStonesNotChangedText) + "1"}));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{ProgressCaption(GlimraCaptionsRow, kStonesNotChangedItem) + "1"}));
 }
 
 TEST_F(EditModesTest, ChangeSizeLeavesAStarWhereItWasAndTurnedAsItWas) {
@@ -327,7 +332,7 @@ TEST_F(EditModesTest, ChangeSizeLeavesAStarWhereItWasAndTurnedAsItWas) {
   EXPECT_NEAR(now.Angle, 20, 1e-9);
   EXPECT_EQ(FillOf(*bigger), 0x00102030);
   ExpectKept({a, b, small, large, loose});  // the main series has no such size
-  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{std::string(kStonesNotChangedText) + "2"}));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{ProgressCaption(GlimraCaptionsRow, kStonesNotChangedItem) + "2"}));
 }
 
 TEST_F(EditModesTest, ConvertToStonesTakesTheNearestChosenSize) {

@@ -98,7 +98,7 @@ TEST_P(GridFill, RefusesWithAMessageAndAddsNoEntry) {
     std::function<void()> prepare;
     std::function<std::string()> text;
   };
-  const auto tooFine = [] { return std::string("The grid is too fine: make the stones or the gaps bigger!"); };
+  const auto tooFine = [] { return ProgressCaption(GlimraCaptionsRow, 35); };
   const Case cases[] = {
       {"two stones", [] { Choose({SS6, SS8}); Set(0, 1, 1); },
        [] { return ProgressCaption(GlimraCaptionsRow, 2); }},

@@ -232,6 +232,12 @@ TEST_F(ImageFillWindowTest, ApplyNeedsAPictureAndAStoneAndRefusesAHugeLattice) {
   EXPECT_EQ(dialogs.Messages().size(), 3u);
   EXPECT_EQ(ImageFillResult.count, ImageFillLattice(ImageFillParams, 2.5).Nodes);
   EXPECT_EQ(FilterStones.Count, 0);
+  // A chosen row whose stone has gone from the catalogue is no stone.
+  FilterStones.Stone.assign(1, TFilterOneStone{});
+  FilterStones.Count = 1;
+  fm.BMF_ApplyButton->click();
+  EXPECT_EQ(dialogs.Messages().back(), "Select stone!");
+  EXPECT_EQ(ImageFillResult.count, ImageFillLattice(ImageFillParams, 2.5).Nodes) << "the dots stay";
 
   // Dots of a thousandth of a millimetre over 5 m: a message, and the last result and the chooser stay.
   Choose({SS6});

@@ -208,6 +208,19 @@ TEST_F(StoneObjectTest, TheOutputStepCreatesEveryEnabledStoneOnTheTopLevel) {
   EXPECT_EQ(DocumentStonesCreated, 3);
   EXPECT_EQ(app->redrawCount, redraws + 1);
   EXPECT_EQ(ListOfStonesToDraw.count, 2);  // the output step leaves the list to its caller
+
+  // A stone the host fails on is counted, the rest are still made, and the user is told once.
+  EXPECT_EQ(DocumentStonesFailed, 0);
+  app->GetHost()->Faults().FailNext(plat::Member("StrokeColor"));  // the first: made, not finished
+  app->GetHost()->Faults().FailNext(plat::Member("Name"));         // the second: taken out again
+  AddPreview("Fill Grid");
+  EXPECT_EQ(Paths().size(), 3u + 2);
+  EXPECT_EQ(DocumentStonesFailed, 2);
+  EXPECT_TRUE(dialogs.Messages().empty());
+  ReportStonesNotCreated();
+  ReportStonesNotCreated();
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{"Stones that could not be created or finished in the document: 2"});
 }
 
 }  // namespace

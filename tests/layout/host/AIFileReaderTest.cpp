@@ -69,6 +69,12 @@ TEST(AIFileReader, TableOfSmallFiles) {
       {"custom colour name with an operator in it", std::string(kHeader) + "0 0 0 1 (a u b) 1 x\n" + kSquare, {{4}}},
       {"paint operators with names and arrays", std::string(kHeader) + "0 (g u) 1 2 3 4 5 6 7 8 9 10 Bg\n(p u) 1 2 3 4 5 6 7 8 9 [1 0 0 1 0 0] p\n1 0 0 (r u) 1 1 Xx\n" + kSquare, {{4}}},
       {"a moveto without numbers", std::string(kHeader) + "a b m\n100 0 L\nS\n", {}},
+      // 608,000 points is 214,500 mm: inside the fixed point; 609,000 points is not, and the path
+      // that has it is dropped rather than given a node at the edge of the range.
+      {"a coordinate at the edge of the range", std::string(kHeader) + "0 0 m\n608000 0 L\nS\n", {{2}}},
+      {"a coordinate beyond the range", std::string(kHeader) + "0 0 m\n0 -609000 L\n5 5 L\nS\n" + kSquare, {{4}}},
+      {"a curve handle beyond the range", std::string(kHeader) + "0 0 m\n1e300 1 2 2 3 0 C\nS\n", {}},
+      {"an out-of-range group member", std::string(kHeader) + "u\n" + kSquare + "0 0 m\n1e9 0 L\nS\n" + kSquare + "U\n", {{4, 4}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadShapes(c.text), c.want) << c.what;
 }

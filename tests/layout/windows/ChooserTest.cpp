@@ -130,8 +130,20 @@ TEST_F(ChooserTest, CollectSortsByDiameterCopiesTheOptionsAndClearsPreview) {
   CollectStones({}, {}, true);
   EXPECT_EQ(FilterStones.Count, 0);
   EXPECT_TRUE(FilterStones.Stone.empty());
-  CollectStones({}, {"x", "99999"}, true);
-  EXPECT_EQ(FilterStones.Count, 0);
+  // Rows whose stone is gone count, with the ID 0 and no diameter (so they sort first); the tools
+  // skip them.
+  CollectStones({}, {Id(big), "x", "99999"}, true);
+  EXPECT_EQ(FilterStones.Count, 3);
+  ASSERT_EQ(FilterStones.Stone.size(), 3u);
+  EXPECT_EQ(FilterStones.Stone[0].ID, 0);
+  EXPECT_EQ(FilterStones.Stone[0].D, 0);
+  EXPECT_EQ(FilterStones.Stone[1].ID, 0);
+  EXPECT_EQ(FilterStones.Stone[2].ID, big);
+  SetFavorites(FilterStones, true);  // passes over the gone ones
+  EXPECT_EQ(BuildFavoriteRowList().size(), 1u);
+  SkipGoneStones(FilterStones);
+  EXPECT_EQ(FilterStones.Count, 1);
+  EXPECT_EQ(FilterStones.Stone[0].ID, big);
 }
 
 TEST_F(ChooserTest, RandomOrderShufflesAllButTheLargestStone) {
@@ -210,7 +222,7 @@ TEST_F(FavoritesTest, AMissingOrUnwritableFileChangesNothing) {
   EXPECT_TRUE(BuildFavoriteRowList().empty());
   // A folder where the file should be: the save fails quietly.
   root.WriteFile("ini/Glimra/Favorite.cat/x", "");
-  SaveFavorites();
+  EXPECT_EQ(SaveFavorites(), plat::WriteError::Failed);
   EXPECT_TRUE(plat::DirectoryExists("c:\\Mivo\\ini\\Glimra\\Favorite.cat"));
 }
 

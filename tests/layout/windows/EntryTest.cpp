@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -67,6 +69,41 @@ TEST_F(EntryTest, TheLibraryExportsOnlyItsEntryAndOpensTheMainWindow) {
   // Unloading cleans up: the window goes with the library.
   EXPECT_EQ(dlclose(lib), 0);
   EXPECT_TRUE(MainWindows().empty());
+}
+
+// The library loaded with a damaged resource library: its start-up says so and finishes, command 19
+// says "Catalog Error!" and opens nothing, the about box still opens. The library's message boxes are
+// its own copy's, so they are read and closed here as a person would.
+TEST_F(EntryTest, ADamagedLibraryLoadsTheModuleWithoutAWindow) {
+  root.WriteFile("lib/GM.dll", "MZ damaged");
+  std::vector<std::string> shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    std::string text;
+    for (QLabel* label : modal->findChildren<QLabel*>()) text += label->text().toStdString();
+    shown.push_back(modal->objectName().toStdString() + ":" + text);
+    modal->close();
+  });
+  closer.start(5);
+
+  void* lib = dlopen(MIVO_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto entry = reinterpret_cast<void (*)(int32_t, int32_t)>(dlsym(lib, "Mivo_Glimra"));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(shown.size(), 1u);  // the start-up ran as the library was loaded
+  entry(19, 0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("ERROR loading catalog"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[1].find("Catalog Error!"), std::string::npos) << shown[1];
+  EXPECT_TRUE(MainWindows().empty());
+  entry(19, 0);
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(MainWindows().empty());
+  entry(50, 0);
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_EQ(dlclose(lib), 0);
 }
 
 // A host that ends without unloading the module: the clean-up runs before the module's globals go.

@@ -73,15 +73,31 @@ TEST_F(MainWindowTest, WithoutTheResourceLibraryThereIsNoWindow) {
   EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{"Catalog Error!", "Catalog Error!"}));
 }
 
+// A library that is there but cannot give a catalogue (not a library at all, or one promising a
+// billion stones): the start-up says so once and finishes; command 19 opens nothing, the about box
+// still works.
+TEST_F(MainWindowTest, ADamagedLibraryStartsTheModuleWithoutAWindow) {
+  std::string huge;
+  ASSERT_TRUE(plat::ReadWholeFile(MIVO_CATALOGUE_TEST_DATA "/huge-library.dll", huge));
+  for (const std::string& library : {std::string("not a library"), huge}) {
+    GlimraCleanup();
+    root.WriteFile("lib/GM.dll", library);
+    const size_t before = dialogs.Messages().size();
+    auto shown = [&] { return std::vector<std::string>(dialogs.Messages().begin() + before, dialogs.Messages().end()); };
+    GlimraStartup();
+    EXPECT_FALSE(StonesLibReady());
+    EXPECT_EQ(shown(), std::vector<std::string>{"ERROR loading catalog"});
+    GlimraCommand(19, 0);
+    GlimraCommand(19, 0);
+    EXPECT_FALSE(MainFm);
+    EXPECT_FALSE(MainWindowOpen);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"ERROR loading catalog", "Catalog Error!", "Catalog Error!"}));
+    GlimraCommand(50, 0);
+    EXPECT_EQ(modalWindows.back(), "TConfFm");
+  }
+}
+
 TEST_F(MainWindowTest, AWindowThatFailsToBuildIsFreedAndTheNextCommandOpensOne) {
-  // A settings file that cannot be read fails the window's creation; a failing later step fails it
-  // half built.
-  root.WriteFile("ini/Glimra/Conf.ini/blocked", "");
-  GlimraCommand(19, 0);
-  EXPECT_FALSE(MainWindowOpen);
-  EXPECT_FALSE(MainFm);
-  EXPECT_EQ(dialogs.Messages().size(), 1u);
-  std::filesystem::remove_all(root.Path("ini/Glimra/Conf.ini"));
   OpenMainWindow([](TGM2MainFm&) { throw std::runtime_error("Conf.ini is damaged"); });
   FlushDeletes();
   EXPECT_FALSE(MainWindowOpen);
@@ -89,6 +105,44 @@ TEST_F(MainWindowTest, AWindowThatFailsToBuildIsFreedAndTheNextCommandOpensOne) 
   EXPECT_EQ(dialogs.Messages().back(), "Conf.ini is damaged");
   Open();
   EXPECT_TRUE(MainFm->isVisible());
+}
+
+// A settings file that cannot be read opens the window with its designed values and is never
+// overwritten; the user is told once, with the path. A read-only one is refused the same way, and
+// favourites that cannot be written are told too.
+TEST_F(MainWindowTest, SettingsThatCannotBeReadOrWrittenAreNeverLostSilently) {
+  root.WriteFile("ini/Glimra/Conf.ini/blocked", "");
+  TGM2MainFm& fm = Open();
+  EXPECT_TRUE(fm.isVisible());
+  EXPECT_TRUE(PortraitLayout);
+  EXPECT_TRUE(dialogs.Messages().empty());
+  CloseMain();
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{
+                                    "The settings file could not be read, so it was not overwritten:\n"
+                                    "c:\\Mivo\\ini\\Glimra\\Conf.ini"});
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path("ini/Glimra/Conf.ini")));
+
+  std::filesystem::remove_all(root.Path("ini/Glimra/Conf.ini"));
+  root.WriteFile("ini/Glimra/Conf.ini", "[Form]\r\nLeft=40\r\nTop=30\r\n[Other]\r\nKept=1\r\n");
+  std::filesystem::permissions(root.Path("ini/Glimra/Conf.ini"), std::filesystem::perms::owner_read);
+  std::filesystem::remove(root.Path("ini/Glimra/Favorite.cat"));
+  std::filesystem::create_directories(root.Path("ini/Glimra/Favorite.cat/blocked"));
+  Open();
+  EXPECT_EQ(MainFm->pos(), QPoint(40, 30));
+  CloseMain();
+  ASSERT_EQ(dialogs.Messages().size(), 2u);
+  EXPECT_EQ(dialogs.Messages()[1],
+            "The file is read-only and was not changed:\nc:\\Mivo\\ini\\Glimra\\Conf.ini\n"
+            "The favourite stones could not be saved to:\nc:\\Mivo\\ini\\Glimra\\Favorite.cat");
+  EXPECT_EQ(root.ReadFile("ini/Glimra/Conf.ini"), "[Form]\r\nLeft=40\r\nTop=30\r\n[Other]\r\nKept=1\r\n");
+
+  std::filesystem::permissions(root.Path("ini/Glimra/Conf.ini"), std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(root.Path("ini/Glimra/Favorite.cat"));
+  Open();
+  CloseMain();
+  EXPECT_EQ(dialogs.Messages().size(), 2u);
+  EXPECT_EQ(ReadConf("Other", "Kept"), 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(root.Path("ini/Glimra/Favorite.cat")));
 }
 
 TEST_F(MainWindowTest, LayoutsCollapseAndTheRememberedLayout) {
