@@ -123,22 +123,6 @@ std::vector<TOneStoneP> FindStonesNearGuide(const TOneShapeData& guide, const TB
   return found;
 }
 
-// The point of the subpath at arc length pos, by the host's length L: the end from L on (and within
-// kEndTolerance of it), else pos kept within 0 ... L - kEndClearance.
-void PointAtPosition(const TSbpData& sbp, double pos, double& X, double& Y) {
-  const double L = sbp.Length;
-  if (pos >= L - kEndTolerance) {
-    SbpPointAtLengthFraction(sbp, X, Y, 1);
-    return;
-  }
-  const double clamped = std::max(std::min(pos, L - kEndClearance), 0.0);
-  try {
-    SbpPointAtLengthFraction(sbp, X, Y, clamped / L);
-  } catch (...) {
-    SbpPointAtLengthFraction(sbp, X, Y, 1);
-  }
-}
-
 bool IsSelectedAnchor(const TSbpData& sbp, const TNodeData& node) {
   const int32_t p = node.ParentIndex;
   if (p < 0 || p >= static_cast<int32_t>(sbp.Bezier.size())) return false;
@@ -175,7 +159,7 @@ void Spread(const TSbpData& sbp, const std::vector<std::size_t>& group, const st
             double pos, double step, std::vector<TStoneMove>& moves) {
   for (std::size_t k = 0; k < group.size(); ++k) {
     TStoneMove m{group[k], 0, 0};
-    PointAtPosition(sbp, pos, m.X, m.Y);
+    SbpPointAtPosition(sbp, pos, m.X, m.Y);
     moves.push_back(m);
     pos = pos + stones[group[k]].D / 2 + step;
     if (k + 1 < group.size()) pos += stones[group[k + 1]].D / 2;
@@ -211,6 +195,20 @@ void PointAtLengthFraction(double& X, double& Y, double t, int32_t SbpIndex) {
   if (CollectedShapes.count < 1 || SbpIndex < 0 || SbpIndex >= CollectedShapes.Shape[0].SbpCount)
     throw std::out_of_range("no such guide subpath");
   SbpPointAtLengthFraction(CollectedShapes.Shape[0].Sbp[static_cast<std::size_t>(SbpIndex)], X, Y, t);
+}
+
+void SbpPointAtPosition(const TSbpData& Sbp, double Pos, double& X, double& Y) {
+  const double L = Sbp.Length;
+  if (Pos >= L - kEndTolerance) {
+    SbpPointAtLengthFraction(Sbp, X, Y, 1);
+    return;
+  }
+  const double clamped = std::max(std::min(Pos, L - kEndClearance), 0.0);
+  try {
+    SbpPointAtLengthFraction(Sbp, X, Y, clamped / L);
+  } catch (...) {
+    SbpPointAtLengthFraction(Sbp, X, Y, 1);
+  }
 }
 
 // --- the guide index --------------------------------------------------------------------------------

@@ -44,6 +44,10 @@ inline double EditPointDistance(bool Squared, double X1, double Y1, double X2, d
 // CollectedShapes.
 void SbpPointAtLengthFraction(const TSbpData& Sbp, double& X, double& Y, double t);
 void PointAtLengthFraction(double& X, double& Y, double t, int32_t SbpIndex);
+// Where a stone placed at arc length Pos goes, by the subpath's host length L: the end from L on (and
+// within 1e-9 mm of it, where a sum of gaps meant to reach the end lands), else the point at Pos kept
+// within 0 ... L - 0.01 mm.
+void SbpPointAtPosition(const TSbpData& Sbp, double Pos, double& X, double& Y);
 
 // The nearest-point search of one shape through an index of its edges: a query costs the edges near
 // the point, not every node of every subpath. Answers exactly what NearestPointOnSbp over the
