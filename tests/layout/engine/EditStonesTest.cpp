@@ -282,7 +282,7 @@ TEST_F(EditStonesTest, AStoneInAnotherLayerAtTheGuidesZOrderIsStillAligned) {
 
 TEST_F(EditStonesTest, AlongTheCurveTheEndStonesSitOnTheEndsOfAnOpenPath) {
   // The last stone's position is a sum of gaps; for some lengths it falls a hair short of the end.
-  for (double length : {20.0, 17.3, 21.7, 23.1, 25.9, 19.3}) {
+  for (double length : {20.0, 14.2, 15.0, 21.7, 31.1, 31.6}) {
     SCOPED_TRACE(length);
     for (const auto& p : Paths()) p->DeleteItem();
     Guide({{10, 50}, {10 + length, 50}}, false);
