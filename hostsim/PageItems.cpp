@@ -29,12 +29,14 @@ void ItemContainer::Insert(std::size_t index, const PageItemRef& item) {
   index = std::min(index, items_.size());
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->parent_ = this;
+  keep->GetHost()->NoteStructureChange();
 }
 
 bool ItemContainer::Remove(const PageItem& item) {
   auto it = std::find_if(items_.begin(), items_.end(), [&](const PageItemRef& p) { return p.get() == &item; });
   if (it == items_.end()) return false;
   (*it)->parent_ = nullptr;
+  (*it)->GetHost()->NoteStructureChange();
   items_.erase(it);
   return true;
 }
@@ -45,7 +47,10 @@ std::size_t ItemContainer::IndexOf(const PageItem& item) const {
 }
 
 void ItemContainer::DetachAll() {
-  for (auto& item : items_) item->parent_ = nullptr;
+  for (auto& item : items_) {
+    item->parent_ = nullptr;
+    item->GetHost()->NoteStructureChange();
+  }
   items_.clear();
 }
 

@@ -11,9 +11,15 @@ std::size_t ItemIndex(Args args, std::size_t count) {
   return static_cast<std::size_t>(i - 1);
 }
 
-std::vector<PageItemRef> ItemsView::List() const {
+const std::vector<PageItemRef>& ItemsView::List() const {
   if (owner_->Dead()) throw plat::AutomationError("PageItems", "the owner no longer exists");
-  return source_();
+  const uint64_t revision = GetHost()->StructureRevision();
+  if (!listed_ || listRevision_ != revision) {
+    list_ = source_();
+    listRevision_ = revision;
+    listed_ = true;
+  }
+  return list_;
 }
 
 std::vector<MemberDef> ItemsView::ItemsMembers() {
@@ -22,7 +28,7 @@ std::vector<MemberDef> ItemsView::ItemsMembers() {
       .Prop("Count", "cnte"_id, [](ItemsView& v, Args) { return Variant(static_cast<int32_t>(v.List().size())); })
       .Prop("Item", plat::kDefaultMember,
             [](ItemsView& v, Args a) {
-              auto list = v.List();
+              const auto& list = v.List();
               return Variant(list[ItemIndex(a, list.size())]);
             })
       .Build();

@@ -9,14 +9,16 @@
 
 namespace hostsim {
 
-// Count ('cnte') and item (from 1) over a list of page items.
+// Count ('cnte') and item (from 1) over a list of page items. The list depends only on which item
+// lies in which container, so the view keeps it until that changes: walking a collection of n items
+// by index costs n, not n squared, as it does in the real host.
 class ItemsView : public Object {
  public:
   using Source = std::function<std::vector<PageItemRef>()>;
   ItemsView(HostRef host, std::shared_ptr<Object> owner, Source source)
       : Object(std::move(host)), owner_(std::move(owner)), source_(std::move(source)) {}
   std::string ClassName() const override { return "PageItems"; }
-  std::vector<PageItemRef> List() const;
+  const std::vector<PageItemRef>& List() const;
 
  protected:
   const std::vector<MemberDef>& Members() const override;
@@ -25,6 +27,9 @@ class ItemsView : public Object {
  private:
   std::shared_ptr<Object> owner_;
   Source source_;
+  mutable std::vector<PageItemRef> list_;
+  mutable uint64_t listRevision_ = 0;
+  mutable bool listed_ = false;
 };
 
 class PathPointsView : public Object {

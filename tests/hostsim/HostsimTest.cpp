@@ -118,6 +118,22 @@ TEST_F(HostsimTest, SelectionFollowsSelectedAndDeleteRemovesTheItem) {
   EXPECT_EQ(d.Get("sele"_id).ToArray().size(), 1u);
 }
 
+TEST_F(HostsimTest, AHeldCollectionFollowsItemsAddedMovedAndDeleted) {
+  auto a = layer()->AddPath(Square(0, 0, 1), true);
+  const Variant items = App().Get("aiAD"_id).Get("caAT"_id);
+  EXPECT_EQ(items.Get("cnte"_id).ToInt(), 1);
+  auto b = layer()->AddPath(Square(5, 5, 1), true);
+  auto g = layer()->AddGroup();
+  EXPECT_EQ(items.Get("cnte"_id).ToInt(), 3);
+  EXPECT_TRUE(plat::SameObject(items.Item(2), Variant(b)));
+  g->Add(b);  // moved into the group: now after it in document order
+  EXPECT_TRUE(plat::SameObject(items.Item(2), Variant(g)));
+  EXPECT_TRUE(plat::SameObject(items.Item(3), Variant(b)));
+  Variant(a).Invoke("Delete");
+  EXPECT_EQ(items.Get("cnte"_id).ToInt(), 2);
+  EXPECT_TRUE(plat::SameObject(items.Item(1), Variant(g)));
+}
+
 TEST_F(HostsimTest, DuplicateMakesAnIndependentCopy) {
   auto a = layer()->AddPath(Square(0, 0, 10), true);
   a->name = "orig";

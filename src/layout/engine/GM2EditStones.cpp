@@ -133,21 +133,15 @@ bool IsSelectedAnchor(const TSbpData& sbp, const TNodeData& node) {
 
 // The arc lengths of the first two selected anchors along the flattened subpath; false when it has
 // fewer than two.
-bool SelectedStretch(const TSbpData& sbp, double& La, double& Lb) {
-  double acc = 0;
+bool SelectedStretch(const TSbpData& sbp, const std::vector<double>& arcs, double& La, double& Lb) {
   bool haveFirst = false;
   for (int32_t j = 0; j < sbp.NodeCount; ++j) {
-    const TNodeData& node = sbp.Node[static_cast<std::size_t>(j)];
-    if (j > 0) {
-      const TNodeData& before = sbp.Node[static_cast<std::size_t>(j) - 1];
-      acc += EditPointDistance(false, before.X, before.Y, node.X, node.Y);
-    }
-    if (!IsSelectedAnchor(sbp, node)) continue;
+    if (!IsSelectedAnchor(sbp, sbp.Node[static_cast<std::size_t>(j)])) continue;
     if (!haveFirst) {
-      La = acc;
+      La = arcs[static_cast<std::size_t>(j)];
       haveFirst = true;
     } else {
-      Lb = acc;
+      Lb = arcs[static_cast<std::size_t>(j)];
       return true;
     }
   }
@@ -155,11 +149,11 @@ bool SelectedStretch(const TSbpData& sbp, double& La, double& Lb) {
 }
 
 // Spreads the stones (sorted) from pos with equal gaps: step between the edges of neighbours.
-void Spread(const TSbpData& sbp, const std::vector<std::size_t>& group, const std::vector<TOneStoneP>& stones,
-            double pos, double step, std::vector<TStoneMove>& moves) {
+void Spread(const TSbpData& sbp, const std::vector<double>& arcs, const std::vector<std::size_t>& group,
+            const std::vector<TOneStoneP>& stones, double pos, double step, std::vector<TStoneMove>& moves) {
   for (std::size_t k = 0; k < group.size(); ++k) {
     TStoneMove m{group[k], 0, 0};
-    SbpPointAtPosition(sbp, pos, m.X, m.Y);
+    SbpPointAtPosition(sbp, arcs, pos, m.X, m.Y);
     moves.push_back(m);
     pos = pos + stones[group[k]].D / 2 + step;
     if (k + 1 < group.size()) pos += stones[group[k + 1]].D / 2;
@@ -170,25 +164,62 @@ void Spread(const TSbpData& sbp, const std::vector<std::size_t>& group, const st
 
 TOneStoneP CopyOneStoneP(const TOneStoneP& Src) { return Src; }
 
-void SbpPointAtLengthFraction(const TSbpData& Sbp, double& X, double& Y, double t) {
+std::vector<double> SbpNodeArcs(const TSbpData& Sbp) {
+  std::vector<double> arcs;
+  arcs.reserve(static_cast<std::size_t>(std::max(Sbp.NodeCount, 0)));
+  double acc = 0;
+  for (int32_t j = 0; j < Sbp.NodeCount; ++j) {
+    if (j > 0) {
+      const TNodeData& a = Sbp.Node[static_cast<std::size_t>(j) - 1];
+      const TNodeData& b = Sbp.Node[static_cast<std::size_t>(j)];
+      acc += EditPointDistance(false, a.X, a.Y, b.X, b.Y);
+    }
+    arcs.push_back(acc);
+  }
+  return arcs;
+}
+
+void SbpPointAtLengthFraction(const TSbpData& Sbp, const std::vector<double>& Arcs, double& X, double& Y, double t) {
   if (Sbp.NodeCount < 1 || Sbp.Node.empty()) throw std::out_of_range("a subpath without nodes has no points");
   const double L = Sbp.Length;
-  double acc = 0;
-  for (int32_t q = 0; q + 1 < Sbp.NodeCount; ++q) {
+  const auto lastNode = [&] {
+    const TNodeData& last = Sbp.Node[static_cast<std::size_t>(Sbp.NodeCount) - 1];
+    X = last.X;
+    Y = last.Y;
+  };
+  const auto at = [&](int32_t q) {
     const TNodeData& a = Sbp.Node[static_cast<std::size_t>(q)];
     const TNodeData& b = Sbp.Node[static_cast<std::size_t>(q) + 1];
+    const double acc = Arcs[static_cast<std::size_t>(q)];
     const double e = EditPointDistance(false, a.X, a.Y, b.X, b.Y);
-    if (acc / L <= t && t < (acc + e) / L) {
-      const double f = (t * L - acc) / e;
-      X = a.X + (b.X - a.X) * f;
-      Y = a.Y + (b.Y - a.Y) * f;
-      return;
-    }
-    acc += e;
+    if (!(acc / L <= t && t < (acc + e) / L)) return false;
+    const double f = (t * L - acc) / e;
+    X = a.X + (b.X - a.X) * f;
+    Y = a.Y + (b.Y - a.Y) * f;
+    return true;
+  };
+  const int32_t edges = Sbp.NodeCount - 1;
+  if (!(L > 0) || !std::isfinite(L)) {
+    // No order to search in: the edges one by one.
+    for (int32_t q = 0; q < edges; ++q)
+      if (at(q)) return;
+    lastNode();
+    return;
   }
-  const TNodeData& last = Sbp.Node[static_cast<std::size_t>(Sbp.NodeCount) - 1];
-  X = last.X;
-  Y = last.Y;
+  // The edges' ranges [acc / L, (acc + e) / L) follow one another without overlap, each ending where
+  // the next begins, so only the last edge that begins at or before t can hold it.
+  int32_t lo = 0, hi = edges;  // the first edge that begins after t lies in [lo, hi]
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (Arcs[static_cast<std::size_t>(mid)] / L <= t) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo > 0 && at(lo - 1)) return;
+  lastNode();
+}
+
+void SbpPointAtLengthFraction(const TSbpData& Sbp, double& X, double& Y, double t) {
+  SbpPointAtLengthFraction(Sbp, SbpNodeArcs(Sbp), X, Y, t);
 }
 
 void PointAtLengthFraction(double& X, double& Y, double t, int32_t SbpIndex) {
@@ -197,18 +228,22 @@ void PointAtLengthFraction(double& X, double& Y, double t, int32_t SbpIndex) {
   SbpPointAtLengthFraction(CollectedShapes.Shape[0].Sbp[static_cast<std::size_t>(SbpIndex)], X, Y, t);
 }
 
-void SbpPointAtPosition(const TSbpData& Sbp, double Pos, double& X, double& Y) {
+void SbpPointAtPosition(const TSbpData& Sbp, const std::vector<double>& Arcs, double Pos, double& X, double& Y) {
   const double L = Sbp.Length;
   if (Pos >= L - kEndTolerance) {
-    SbpPointAtLengthFraction(Sbp, X, Y, 1);
+    SbpPointAtLengthFraction(Sbp, Arcs, X, Y, 1);
     return;
   }
   const double clamped = std::max(std::min(Pos, L - kEndClearance), 0.0);
   try {
-    SbpPointAtLengthFraction(Sbp, X, Y, clamped / L);
+    SbpPointAtLengthFraction(Sbp, Arcs, X, Y, clamped / L);
   } catch (...) {
-    SbpPointAtLengthFraction(Sbp, X, Y, 1);
+    SbpPointAtLengthFraction(Sbp, Arcs, X, Y, 1);
   }
+}
+
+void SbpPointAtPosition(const TSbpData& Sbp, double Pos, double& X, double& Y) {
+  SbpPointAtPosition(Sbp, SbpNodeArcs(Sbp), Pos, X, Y);
 }
 
 // --- the guide index --------------------------------------------------------------------------------
@@ -285,8 +320,9 @@ std::vector<TStoneMove> PlanAlignment(int32_t Kind, const TOneShapeData& Guide, 
     const TSbpData& sbp = Guide.Sbp[static_cast<std::size_t>(s)];
     // An object that is not a path reads with length 0: there is nothing to spread along.
     if (!(sbp.Length > 0) || !std::isfinite(sbp.Length)) continue;
+    const std::vector<double> arcs = SbpNodeArcs(sbp);
     double La = 0, Lb = sbp.Length;
-    if (between && !SelectedStretch(sbp, La, Lb)) continue;
+    if (between && !SelectedStretch(sbp, arcs, La, Lb)) continue;
 
     std::vector<std::size_t> group;
     for (std::size_t i = 0; i < Stones.size(); ++i) {
@@ -308,7 +344,7 @@ std::vector<TStoneMove> PlanAlignment(int32_t Kind, const TOneShapeData& Guide, 
     double free = (between ? Lb - La : sbp.Length) - diameters;
     if (n > 1 && (between || !sbp.Closed)) free += Stones[group.front()].D / 2 + Stones[group.back()].D / 2;
     const double gaps = !between && sbp.Closed ? static_cast<double>(n) : static_cast<double>(std::max<std::size_t>(n - 1, 1));
-    Spread(sbp, group, Stones, between ? La : 0, free / gaps, moves);
+    Spread(sbp, arcs, group, Stones, between ? La : 0, free / gaps, moves);
   }
   return moves;
 }
@@ -408,6 +444,10 @@ void AlignStonesWorker() {
   SetCollectorOptions(false, true, true, false, false);
   RunCollector(1);
   FlattenShapes(kToolFlattenLimit, kToolFlattenTolerance);
+  AlignCollectedStones();
+}
+
+void AlignCollectedStones() {
   try {
     if (CollectedShapes.count < 1) return;
     const TOneShapeData& guide = CollectedShapes.Shape[0];
@@ -424,6 +464,10 @@ void SelectStonesUnderWorker() {
   SetCollectorOptions(false, true, true, false, false);
   RunCollector(1);
   FlattenShapes(kToolFlattenLimit, kToolFlattenTolerance);
+  SelectStonesUnderCollectedShape();
+}
+
+void SelectStonesUnderCollectedShape() {
   try {
     if (CollectedShapes.count < 1) return;
     const TOneShapeData& shape = CollectedShapes.Shape[0];
@@ -468,6 +512,10 @@ void SelectStonesUnderWorker() {
 void RemoveCloseStonesWorker() {
   SetCollectorOptions(false, false, false, false, false);
   RunCollector(1);
+  RemoveCollectedCloseStones();
+}
+
+void RemoveCollectedCloseStones() {
   try {
     const int32_t count = CollectedShapes.count;
     std::vector<TCloseStoneEntry> entries;

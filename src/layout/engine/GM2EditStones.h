@@ -38,15 +38,20 @@ inline double EditPointDistance(bool Squared, double X1, double Y1, double X2, d
   return ShapePointDistance(Squared, X1, Y1, X2, Y2);
 }
 
-// The point at the fraction t of the subpath's Length (the host's), walking its flattened edges; past
-// the last edge (also where the polyline is shorter than the host's length) its last node. Throws
-// std::out_of_range for a subpath without nodes. The form with SbpIndex reads guide shape 0 of
-// CollectedShapes.
+// The arc length at each flattened node of the subpath, summed edge by edge from its first node.
+std::vector<double> SbpNodeArcs(const TSbpData& Sbp);
+// The point at the fraction t of the subpath's Length (the host's): on the first flattened edge whose
+// range [arc / Length, (arc + edge) / Length) holds t; where none does (past the polyline's end, also
+// where the polyline is shorter than the host's length) its last node. Throws std::out_of_range for
+// a subpath without nodes. Arcs are SbpNodeArcs(Sbp); with them the edge is found by bisection. The
+// form with SbpIndex reads guide shape 0 of CollectedShapes.
+void SbpPointAtLengthFraction(const TSbpData& Sbp, const std::vector<double>& Arcs, double& X, double& Y, double t);
 void SbpPointAtLengthFraction(const TSbpData& Sbp, double& X, double& Y, double t);
 void PointAtLengthFraction(double& X, double& Y, double t, int32_t SbpIndex);
 // Where a stone placed at arc length Pos goes, by the subpath's host length L: the end from L on (and
 // within 1e-9 mm of it, where a sum of gaps meant to reach the end lands), else the point at Pos kept
 // within 0 ... L - 0.01 mm.
+void SbpPointAtPosition(const TSbpData& Sbp, const std::vector<double>& Arcs, double Pos, double& X, double& Y);
 void SbpPointAtPosition(const TSbpData& Sbp, double Pos, double& X, double& Y);
 
 // The nearest-point search of one shape through an index of its edges: a query costs the edges near
@@ -101,7 +106,11 @@ struct TCloseStoneEntry {
 void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
                         const std::function<void(int32_t)>& Progress = {});
 
-// The runners (EditKind, EditGap from GM2FEditForm).
+// The runners (EditKind, EditGap from GM2FEditForm): each collects the selection and then runs its
+// second half on CollectedShapes, the guide or shape flattened.
 void AlignStonesWorker();
 void SelectStonesUnderWorker();
 void RemoveCloseStonesWorker();
+void AlignCollectedStones();
+void SelectStonesUnderCollectedShape();
+void RemoveCollectedCloseStones();

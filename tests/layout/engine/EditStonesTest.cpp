@@ -140,6 +140,47 @@ TEST(GuideIndex, FindsTheSameSubpathAndPointAsTheSearchOverEverySubpath) {
   }
 }
 
+// The walk as it reads: the first edge whose range of fractions holds t, else the last node.
+void PlainPointAtFraction(const TSbpData& sbp, double t, double& x, double& y) {
+  const double L = sbp.Length;
+  double acc = 0;
+  for (int32_t q = 0; q + 1 < sbp.NodeCount; ++q) {
+    const TNodeData &a = sbp.Node[q], &b = sbp.Node[q + 1];
+    const double e = ShapePointDistance(false, a.X, a.Y, b.X, b.Y);
+    if (acc / L <= t && t < (acc + e) / L) {
+      x = a.X + (b.X - a.X) * ((t * L - acc) / e);
+      y = a.Y + (b.Y - a.Y) * ((t * L - acc) / e);
+      return;
+    }
+    acc += e;
+  }
+  x = sbp.Node[sbp.NodeCount - 1].X;
+  y = sbp.Node[sbp.NodeCount - 1].Y;
+}
+
+TEST(AlignPlacement, TheBisectedWalkFindsThePointTheWalkFinds) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 200; ++round) {
+    TSbpData sbp = RandomGuide(rng, 1).Sbp[0];
+    if (sbp.NodeCount == 0) continue;
+    const std::vector<double> arcs = SbpNodeArcs(sbp);
+    // The host's length a little off the polyline's, or none at all.
+    const double lengths[] = {arcs.back(), arcs.back() * 0.97, arcs.back() * 1.03, 0};
+    sbp.Length = lengths[round % 4];
+    std::vector<double> ts = {0, 1, -0.5, 1.5, std::nan("")};
+    std::uniform_real_distribution<double> any(0, 1);
+    for (int i = 0; i < 30; ++i) ts.push_back(any(rng));
+    for (double a : arcs) ts.push_back(a / sbp.Length);  // exactly where an edge begins
+    for (double t : ts) {
+      double wx = 0, wy = 0, x = 0, y = 0;
+      PlainPointAtFraction(sbp, t, wx, wy);
+      SbpPointAtLengthFraction(sbp, arcs, x, y, t);
+      ASSERT_EQ(x, wx) << round << " t " << t;
+      ASSERT_EQ(y, wy) << round << " t " << t;
+    }
+  }
+}
+
 TEST(AlignPlacement, APositionGoesOntoTheSubpathAndOnlyTheEndReachesIt) {
   // A straight subpath of 20 mm along x, as the host reports its length.
   TSbpData line;
