@@ -18,11 +18,11 @@ namespace {
 
 constexpr double kPt = MMPerPoint;
 
-// n stones of 2 to 3 mm on a template's grid of 2.6 mm pitch, shaken so that about one in six
-// comes too close to a neighbour.
+// n stones of 2 to 2.2 mm on a template's grid of 2.6 mm pitch, shaken so that with a distance of
+// 0.2 mm about one in six comes too close to an earlier one.
 std::vector<TCloseStoneEntry> TemplateStones(int n) {
   std::mt19937 rng(5);
-  std::uniform_real_distribution<double> shake(-0.35, 0.35), radius(1.0, 1.5);
+  std::uniform_real_distribution<double> shake(-0.27, 0.27), radius(1.0, 1.1);
   const int columns = static_cast<int>(std::sqrt(n));
   std::vector<TCloseStoneEntry> stones;
   for (int i = 0; i < n; ++i)

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "CollectorForm.h"
 #include "GM2FEditForm.h"
@@ -374,16 +373,57 @@ void ThinOutPlain(std::vector<TCloseStoneEntry>& entries, double g, const std::f
   }
 }
 
+// A cell's column and row; kMaxCellIndex keeps them within 32 bits.
 struct CellKey {
-  int64_t x, y;
+  int32_t x, y;
   bool operator==(const CellKey&) const = default;
 };
-struct CellHash {
-  std::size_t operator()(const CellKey& k) const {
-    uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h ^ (h >> 29));
+
+// The kept stones by cell: an open-addressed table of the occupied cells, each the head of a list of
+// its stones through next. At most one cell per stone, in a table at least twice that size.
+class CellTable {
+ public:
+  explicit CellTable(std::size_t stones) : next_(stones, -1) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * stones) capacity <<= 1;
+    slots_.assign(capacity, Slot{{0, 0}, -1});
+    mask_ = capacity - 1;
   }
+  // The first stone of the cell, -1 when it has none; Next gives the following one.
+  int32_t Head(const CellKey& k) const {
+    for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
+      const Slot& slot = slots_[h];
+      if (slot.head < 0) return -1;
+      if (slot.key == k) return slot.head;
+    }
+  }
+  int32_t Next(int32_t stone) const { return next_[static_cast<std::size_t>(stone)]; }
+  void Add(const CellKey& k, int32_t stone) {
+    for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
+      Slot& slot = slots_[h];
+      if (slot.head >= 0 && !(slot.key == k)) continue;
+      slot.key = k;
+      next_[static_cast<std::size_t>(stone)] = slot.head;
+      slot.head = stone;
+      return;
+    }
+  }
+
+ private:
+  struct Slot {
+    CellKey key;
+    int32_t head;
+  };
+  // Neighbouring cells differ in their low bits only; the mix spreads them over the whole table.
+  std::size_t SlotOf(const CellKey& k) const {
+    uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32) | static_cast<uint32_t>(k.y);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
+  }
+  std::vector<Slot> slots_;
+  std::vector<int32_t> next_;
+  std::size_t mask_ = 0;
 };
 
 }  // namespace
@@ -413,27 +453,20 @@ void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
     return;
   }
 
-  std::unordered_map<CellKey, std::vector<int32_t>, CellHash> cells;
-  cells.reserve(Entries.size());
+  CellTable cells(Entries.size());
   for (std::size_t j = 0; j < Entries.size(); ++j) {
     TCloseStoneEntry& e = Entries[j];
-    const CellKey home{static_cast<int64_t>(std::floor(e.x / cell)), static_cast<int64_t>(std::floor(e.y / cell))};
+    const CellKey home{static_cast<int32_t>(std::floor(e.x / cell)), static_cast<int32_t>(std::floor(e.y / cell))};
     bool close = false;
-    for (int64_t dx = -1; dx <= 1 && !close; ++dx)
-      for (int64_t dy = -1; dy <= 1 && !close; ++dy) {
-        const auto it = cells.find({home.x + dx, home.y + dy});
-        if (it == cells.end()) continue;
-        for (int32_t i : it->second)
-          if (TooClose(Entries[static_cast<std::size_t>(i)], e, Gap)) {
-            close = true;
-            break;
-          }
-      }
+    for (int32_t dx = -1; dx <= 1 && !close; ++dx)
+      for (int32_t dy = -1; dy <= 1 && !close; ++dy)
+        for (int32_t i = cells.Head({home.x + dx, home.y + dy}); i >= 0 && !close; i = cells.Next(i))
+          close = TooClose(Entries[static_cast<std::size_t>(i)], e, Gap);
     if (close) {
       e.keep = false;
       continue;
     }
-    cells[home].push_back(static_cast<int32_t>(j));
+    cells.Add(home, static_cast<int32_t>(j));
     ReportKept(Entries, j, Progress);
   }
 }
