@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -191,6 +192,87 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
     EXPECT_NEAR(again[i].r, stones[i].r, 1e-5);
     EXPECT_EQ(again[i].fill, stones[i].fill);
   }
+  window.Module().Unload(&window);
+}
+
+// The edit tools on stones already in the drawing: align stones along the wave, delete the one that
+// lies on another, then select the stones under the wave's outline.
+TEST_F(EndToEndTest, StonesAlongTheWaveAreAlignedThinnedAndSelectedFromTheMainWindow) {
+  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
+  auto app = Application::Create();
+  auto registration = Application::Register(app);
+  RunnerWindow window(app);
+  std::vector<std::string> told;
+  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+  window.askSave = [](const QString&) { return QMessageBox::Discard; };
+  ModalWatch watch;
+  QString error;
+  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/curve.svg", &error)) << error.toStdString();
+  window.show();
+  auto doc = window.View().Document();
+  auto wave = std::dynamic_pointer_cast<PathItem>(doc->CurrentLayer()->Items()[0]);
+  ASSERT_TRUE(wave);
+
+  // Stones of 2 mm (the sample catalogue's first stone, both flags) a little off the wave's anchors.
+  const Variant paths = Variant(doc->CurrentLayer()).Get("PathItems");
+  const double d = 2 / kMMPerPoint, off = 0.3 / kMMPerPoint;
+  std::vector<std::shared_ptr<PathItem>> stones;
+  auto addStone = [&](Pt centre) {
+    const Variant item = paths.Invoke("Ellipse", centre.y + d / 2, centre.x - d / 2, d, d, false, true);
+    item.Put("Name", "GM-000103");
+    stones.push_back(std::dynamic_pointer_cast<PathItem>(item.ToObject()));
+  };
+  const QPainterPath outline = PathOf(*wave);  // points
+  for (double at : {0.05, 0.3, 0.35, 0.8, 0.97}) {
+    const QPointF p = outline.pointAtPercent(at);
+    addStone({p.x(), p.y() + off});
+  }
+
+  ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
+  window.CallModule(kCommandMainWindow);
+  QWidget* mainFm = ShownWindow("TGM2MainFm");
+  ASSERT_NE(mainFm, nullptr);
+  auto action = [&](const char* name) {
+    auto* a = mainFm->findChild<QAction*>(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  };
+
+  // Align along the curve: five stones at equal steps from one end of the wave to the other.
+  wave->selected = true;
+  action("MenuItem2")->trigger();
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < stones.size(); ++i) {
+    const Pt c = stones[i]->Bounds().Centre();
+    const QPointF want = outline.pointAtPercent(outline.percentAtLength(outline.length() * static_cast<double>(i) / 4));
+    EXPECT_LT(std::hypot(c.x - want.x(), c.y - want.y()), 1.0) << "stone " << i;  // of 700 points
+  }
+  const std::string grabs = qEnvironmentVariable("MIVO_GRAB_DIR").toStdString();
+  doc->DeselectAll();
+  window.View().Refresh();
+  if (!grabs.empty()) window.grab().save(QString::fromStdString(grabs + "/runner-aligned-stones.png"));
+
+  // A sixth stone on the second: "Delete (using distance)" on all six takes the later one.
+  addStone(stones[1]->Bounds().Centre());
+  for (const auto& s : stones) s->selected = true;
+  action("N13")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(stones.back()->Dead());
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(stones[i]->Dead()) << i;
+  stones.pop_back();
+
+  // Select stones under the wave's outline: the five on it, and the wave stays selected.
+  doc->DeselectAll();
+  wave->selected = true;
+  auto* under = mainFm->findChild<QAbstractButton*>("EDF_ReplaceUnderOutline");
+  ASSERT_NE(under, nullptr);
+  under->click();
+  QApplication::processEvents();
+  for (const auto& s : stones) EXPECT_TRUE(s->selected);
+  EXPECT_TRUE(wave->selected);
+
+  EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  EXPECT_TRUE(told.empty());
   window.Module().Unload(&window);
 }
 #endif
