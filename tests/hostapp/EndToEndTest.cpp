@@ -28,10 +28,13 @@ using namespace hostapp;
 
 namespace {
 
+#ifndef MIVO_MODULE_LIBRARY
 class EndToEndTest : public testing_support::InstallRootTest {};
 
-#ifndef MIVO_MODULE_LIBRARY
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
+  GTEST_SKIP() << "the build has no module library";
+}
+TEST_F(EndToEndTest, StonesAlongTheWaveAreAlignedThinnedAndSelectedFromTheMainWindow) {
   GTEST_SKIP() << "the build has no module library";
 }
 #else
@@ -93,18 +96,30 @@ class ModalWatch {
   int ticks_ = 0;
 };
 
-TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
-  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
-  auto app = Application::Create();
-  auto registration = Application::Register(app);
-  RunnerWindow window(app);
-  std::vector<std::string> told;
-  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
-  window.askSave = [](const QString&) { return QMessageBox::Discard; };
-  ModalWatch watch;
+class EndToEndTest : public testing_support::InstallRootTest {
+ protected:
+  // The install root prepared as the runner's set-up does it and a sample drawing open in the runner,
+  // whose own messages are recorded and whose save question is answered "Discard".
+  void StartRunner(const char* sample) {
+    ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
+    runner = std::make_unique<RunnerWindow>(app);
+    runner->tell = [this](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+    runner->askSave = [](const QString&) { return QMessageBox::Discard; };
+    QString error;
+    ASSERT_TRUE(runner->OpenFile(QString(MIVO_SAMPLES_DIR "/") + sample, &error)) << error.toStdString();
+  }
 
+  std::shared_ptr<Application> app = Application::Create();
+  std::unique_ptr<Application::Registration> registration = Application::Register(app);
+  std::unique_ptr<RunnerWindow> runner;
+  std::vector<std::string> told;
+};
+
+TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
+  ASSERT_NO_FATAL_FAILURE(StartRunner("heart.svg"));
+  RunnerWindow& window = *runner;
+  ModalWatch watch;
   QString error;
-  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
   window.resize(700, 640);
   window.show();
   QApplication::processEvents();
@@ -198,16 +213,9 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
 // The edit tools on stones already in the drawing: align stones along the wave, delete the one that
 // lies on another, then select the stones under the wave's outline.
 TEST_F(EndToEndTest, StonesAlongTheWaveAreAlignedThinnedAndSelectedFromTheMainWindow) {
-  ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
-  auto app = Application::Create();
-  auto registration = Application::Register(app);
-  RunnerWindow window(app);
-  std::vector<std::string> told;
-  window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
-  window.askSave = [](const QString&) { return QMessageBox::Discard; };
+  ASSERT_NO_FATAL_FAILURE(StartRunner("curve.svg"));
+  RunnerWindow& window = *runner;
   ModalWatch watch;
-  QString error;
-  ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/curve.svg", &error)) << error.toStdString();
   window.show();
   auto doc = window.View().Document();
   auto wave = std::dynamic_pointer_cast<PathItem>(doc->CurrentLayer()->Items()[0]);

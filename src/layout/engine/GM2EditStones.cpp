@@ -473,10 +473,19 @@ void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
 
 // --- the runners --------------------------------------------------------------------------------------
 
-void AlignStonesWorker() {
+namespace {
+
+// The one selected guide or shape, with the host's lengths, flattened.
+void CollectFlattenedShape() {
   SetCollectorOptions(false, true, true, false, false);
   RunCollector(1);
   FlattenShapes(kToolFlattenLimit, kToolFlattenTolerance);
+}
+
+}  // namespace
+
+void AlignStonesWorker() {
+  CollectFlattenedShape();
   AlignCollectedStones();
 }
 
@@ -494,9 +503,7 @@ void AlignCollectedStones() {
 }
 
 void SelectStonesUnderWorker() {
-  SetCollectorOptions(false, true, true, false, false);
-  RunCollector(1);
-  FlattenShapes(kToolFlattenLimit, kToolFlattenTolerance);
+  CollectFlattenedShape();
   SelectStonesUnderCollectedShape();
 }
 
