@@ -379,18 +379,39 @@ struct CellKey {
   bool operator==(const CellKey&) const = default;
 };
 
-// The kept stones by cell: an open-addressed table of the occupied cells, each the head of a list of
-// its stones through next. At most one cell per stone, in a table at least twice that size.
+// The kept stones by cell, each cell the head of a list of its stones through next. Where the cells
+// of all stones fit in a few times as many cells as there are stones (a template, stones side by
+// side) the table is that grid, read row by row as the stones come; otherwise an open-addressed
+// table of the occupied cells, at least twice as large as there are stones.
 class CellTable {
  public:
-  explicit CellTable(std::size_t stones) : next_(stones, -1) {
+  explicit CellTable(const std::vector<CellKey>& homes) : next_(homes.size(), -1) {
+    CellKey lo = homes.front(), hi = homes.front();
+    for (const CellKey& k : homes) {
+      lo = {std::min(lo.x, k.x), std::min(lo.y, k.y)};
+      hi = {std::max(hi.x, k.x), std::max(hi.y, k.y)};
+    }
+    const int64_t columns = int64_t{hi.x} - lo.x + 1, rows = int64_t{hi.y} - lo.y + 1;
+    dense_ = columns * rows <= kDenseCellsPerStone * static_cast<int64_t>(homes.size()) + kDenseCellsAtLeast;
+    if (dense_) {
+      origin_ = lo;
+      columns_ = columns;
+      rows_ = rows;
+      heads_.assign(static_cast<std::size_t>(columns * rows), -1);
+      return;
+    }
     std::size_t capacity = 16;
-    while (capacity < 2 * stones) capacity <<= 1;
+    while (capacity < 2 * homes.size()) capacity <<= 1;
     slots_.assign(capacity, Slot{{0, 0}, -1});
     mask_ = capacity - 1;
   }
   // The first stone of the cell, -1 when it has none; Next gives the following one.
   int32_t Head(const CellKey& k) const {
+    if (dense_) {
+      const int64_t cx = int64_t{k.x} - origin_.x, cy = int64_t{k.y} - origin_.y;
+      if (cx < 0 || cy < 0 || cx >= columns_ || cy >= rows_) return -1;
+      return heads_[static_cast<std::size_t>(cy * columns_ + cx)];
+    }
     for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
       const Slot& slot = slots_[h];
       if (slot.head < 0) return -1;
@@ -398,18 +419,27 @@ class CellTable {
     }
   }
   int32_t Next(int32_t stone) const { return next_[static_cast<std::size_t>(stone)]; }
+  // k is the cell of one of the stones the table was made for.
   void Add(const CellKey& k, int32_t stone) {
-    for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
-      Slot& slot = slots_[h];
-      if (slot.head >= 0 && !(slot.key == k)) continue;
-      slot.key = k;
-      next_[static_cast<std::size_t>(stone)] = slot.head;
-      slot.head = stone;
-      return;
+    int32_t* head = nullptr;
+    if (dense_) {
+      head = &heads_[static_cast<std::size_t>((int64_t{k.y} - origin_.y) * columns_ + (int64_t{k.x} - origin_.x))];
+    } else {
+      for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
+        Slot& slot = slots_[h];
+        if (slot.head >= 0 && !(slot.key == k)) continue;
+        slot.key = k;
+        head = &slot.head;
+        break;
+      }
     }
+    next_[static_cast<std::size_t>(stone)] = *head;
+    *head = stone;
   }
 
  private:
+  static constexpr int64_t kDenseCellsPerStone = 4;
+  static constexpr int64_t kDenseCellsAtLeast = 64;
   struct Slot {
     CellKey key;
     int32_t head;
@@ -421,8 +451,12 @@ class CellTable {
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
     return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
   }
-  std::vector<Slot> slots_;
   std::vector<int32_t> next_;
+  bool dense_ = false;
+  CellKey origin_{0, 0};
+  int64_t columns_ = 0, rows_ = 0;
+  std::vector<int32_t> heads_;
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
 
@@ -453,10 +487,14 @@ void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
     return;
   }
 
-  CellTable cells(Entries.size());
+  std::vector<CellKey> homes;
+  homes.reserve(Entries.size());
+  for (const TCloseStoneEntry& e : Entries)
+    homes.push_back({static_cast<int32_t>(std::floor(e.x / cell)), static_cast<int32_t>(std::floor(e.y / cell))});
+  CellTable cells(homes);
   for (std::size_t j = 0; j < Entries.size(); ++j) {
     TCloseStoneEntry& e = Entries[j];
-    const CellKey home{static_cast<int32_t>(std::floor(e.x / cell)), static_cast<int32_t>(std::floor(e.y / cell))};
+    const CellKey home = homes[j];
     bool close = false;
     for (int32_t dx = -1; dx <= 1 && !close; ++dx)
       for (int32_t dy = -1; dy <= 1 && !close; ++dy)

@@ -66,7 +66,8 @@ TEST(ThinOutCloseStones, TheSpatialHashKeepsExactlyWhatEveryPairWouldKeep) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     const int n = 2 + static_cast<int>(rng() % 400);
-    const double spread = std::uniform_real_distribution<double>(1, 300)(rng);
+    // Every fifth set is scattered thinly over a wide drawing, where the cells are hashed.
+    const double spread = round % 5 == 4 ? 1e6 : std::uniform_real_distribution<double>(1, 300)(rng);
     const double gaps[] = {0, 0.25, 1.5, 12};
     const double g = gaps[round % 4];
     std::uniform_real_distribution<double> at(-spread, spread), radius(0, 3);
