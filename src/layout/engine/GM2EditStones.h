@@ -99,10 +99,10 @@ struct TCloseStoneEntry {
   int32_t index = 0;  // the object's position in CollectedShapes
 };
 // Drops every entry that lies closer than Gap + both radii to an earlier entry that is kept (a dropped
-// entry is never the earlier one). A spatial hash whose cells are the largest Gap + 2r wide finds the
-// candidates, so the result is the plain all-pairs rule's at a cost near n for stones spread over a
-// drawing (all pairs cost n squared). Progress gets the position of the bar (50 to 100) for every
-// kept entry but the last, as the plain rule moves it.
+// entry is never the earlier one). Cells as wide as the largest Gap + 2r (a grid, hashed where the
+// stones lie thinly) hold the candidates, so the result is the plain all-pairs rule's at a cost near
+// n (all pairs cost n squared). Progress gets the position of the bar (50 to 100) for every kept
+// entry but the last, as the plain rule moves it.
 void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
                         const std::function<void(int32_t)>& Progress = {});
 
