@@ -169,6 +169,7 @@ Document::~Document() {
 
 std::shared_ptr<Layer> Document::AddLayer(std::string name) {
   layers_.push_back(std::make_shared<Layer>(GetHost(), this, std::move(name)));
+  ContainerChanged();
   currentLayer_ = layers_.size() - 1;
   return layers_.back();
 }

@@ -46,22 +46,18 @@ class FaultList {
   std::vector<Fault> faults_;
 };
 
-// What all objects of one application share: identities, the application-wide faults, a count of
-// the calls that may have changed something (puts and methods), so a view knows when to look again,
-// and a count of the changes to which item lies in which container, so a collection can keep its list.
+// What all objects of one application share: identities, the application-wide faults, and a count of
+// the calls that may have changed something (puts and methods), so a view knows when to look again.
 class Host {
  public:
   uint64_t NewIdentity() { return ++lastIdentity_; }
   FaultList& Faults() { return faults_; }
   uint64_t Revision() const { return revision_; }
   void NoteChange() { ++revision_; }
-  uint64_t StructureRevision() const { return structure_; }
-  void NoteStructureChange() { ++structure_; }
 
  private:
   uint64_t lastIdentity_ = 0;
   uint64_t revision_ = 0;
-  uint64_t structure_ = 0;
   FaultList faults_;
 };
 

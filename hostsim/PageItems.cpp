@@ -10,6 +10,13 @@ using namespace plat::literals;
 
 // --- containers -----------------------------------------------------------------------------------
 
+namespace {
+uint64_t containerGeneration = 0;
+}
+
+uint64_t ContainerGeneration() { return containerGeneration; }
+void ContainerChanged() { ++containerGeneration; }
+
 ItemContainer::~ItemContainer() { DetachAll(); }
 
 void ItemContainer::Add(const PageItemRef& item) { Insert(items_.size(), item); }
@@ -29,15 +36,15 @@ void ItemContainer::Insert(std::size_t index, const PageItemRef& item) {
   index = std::min(index, items_.size());
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->parent_ = this;
-  keep->GetHost()->NoteStructureChange();
+  ContainerChanged();
 }
 
 bool ItemContainer::Remove(const PageItem& item) {
   auto it = std::find_if(items_.begin(), items_.end(), [&](const PageItemRef& p) { return p.get() == &item; });
   if (it == items_.end()) return false;
   (*it)->parent_ = nullptr;
-  (*it)->GetHost()->NoteStructureChange();
   items_.erase(it);
+  ContainerChanged();
   return true;
 }
 
@@ -47,11 +54,9 @@ std::size_t ItemContainer::IndexOf(const PageItem& item) const {
 }
 
 void ItemContainer::DetachAll() {
-  for (auto& item : items_) {
-    item->parent_ = nullptr;
-    item->GetHost()->NoteStructureChange();
-  }
+  for (auto& item : items_) item->parent_ = nullptr;
   items_.clear();
+  ContainerChanged();
 }
 
 void CollectItems(const ItemContainer& container, std::vector<PageItemRef>& out) {

@@ -6,6 +6,7 @@
 // container. Geometry is in points, y upward; Position is the top-left corner of the geometric bounds
 // (the bounds of the curves, not of their handles), so it stays right after Rotate.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ enum ItemKind : int32_t {
 class Document;
 class PageItem;
 using PageItemRef = std::shared_ptr<PageItem>;
+
+// Counts every change of any container's items (and of a document's layers), so that views can
+// keep what they read until something changed.
+uint64_t ContainerGeneration();
+void ContainerChanged();
 
 class ItemContainer {
  public:

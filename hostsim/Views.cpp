@@ -13,11 +13,10 @@ std::size_t ItemIndex(Args args, std::size_t count) {
 
 const std::vector<PageItemRef>& ItemsView::List() const {
   if (owner_->Dead()) throw plat::AutomationError("PageItems", "the owner no longer exists");
-  const uint64_t revision = GetHost()->StructureRevision();
-  if (!listed_ || listRevision_ != revision) {
+  if (!listRead_ || listGeneration_ != ContainerGeneration()) {
     list_ = source_();
-    listRevision_ = revision;
-    listed_ = true;
+    listGeneration_ = ContainerGeneration();
+    listRead_ = true;
   }
   return list_;
 }

@@ -9,15 +9,15 @@
 
 namespace hostsim {
 
-// Count ('cnte') and item (from 1) over a list of page items. The list depends only on which item
-// lies in which container, so the view keeps it until that changes: walking a collection of n items
-// by index costs n, not n squared, as it does in the real host.
+// Count ('cnte') and item (from 1) over a list of page items.
 class ItemsView : public Object {
  public:
   using Source = std::function<std::vector<PageItemRef>()>;
   ItemsView(HostRef host, std::shared_ptr<Object> owner, Source source)
       : Object(std::move(host)), owner_(std::move(owner)), source_(std::move(source)) {}
   std::string ClassName() const override { return "PageItems"; }
+  // The items now; read again only when some container of the host changed since the last call, so
+  // a module walking Item(1) .. Item(Count) costs one pass, not one per item.
   const std::vector<PageItemRef>& List() const;
 
  protected:
@@ -28,8 +28,8 @@ class ItemsView : public Object {
   std::shared_ptr<Object> owner_;
   Source source_;
   mutable std::vector<PageItemRef> list_;
-  mutable uint64_t listRevision_ = 0;
-  mutable bool listed_ = false;
+  mutable uint64_t listGeneration_ = 0;
+  mutable bool listRead_ = false;
 };
 
 class PathPointsView : public Object {

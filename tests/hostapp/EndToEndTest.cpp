@@ -8,13 +8,17 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "Application.h"
 #include "DocumentPainter.h"
@@ -34,7 +38,7 @@ class EndToEndTest : public testing_support::InstallRootTest {};
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
   GTEST_SKIP() << "the build has no module library";
 }
-TEST_F(EndToEndTest, StonesAlongTheWaveAreAlignedThinnedAndSelectedFromTheMainWindow) {
+TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWindow) {
   GTEST_SKIP() << "the build has no module library";
 }
 #else
@@ -96,44 +100,41 @@ class ModalWatch {
   int ticks_ = 0;
 };
 
+// The runner with the heart drawing open and the module's main window shown, as a person starts.
 class EndToEndTest : public testing_support::InstallRootTest {
  protected:
-  // The install root prepared as the runner's set-up does it and a sample drawing open in the runner,
-  // whose own messages are recorded and whose save question is answered "Discard".
-  void StartRunner(const char* sample) {
+  void SetUp() override {
     ASSERT_EQ(PrepareInstallRoot(SampleLibraryPath()).rfind("Installed", 0), 0u);
-    runner = std::make_unique<RunnerWindow>(app);
-    runner->tell = [this](const QString&, const QString& text) { told.push_back(text.toStdString()); };
-    runner->askSave = [](const QString&) { return QMessageBox::Discard; };
+    window.tell = [&](const QString&, const QString& text) { told.push_back(text.toStdString()); };
+    window.askSave = [](const QString&) { return QMessageBox::Discard; };
     QString error;
-    ASSERT_TRUE(runner->OpenFile(QString(MIVO_SAMPLES_DIR "/") + sample, &error)) << error.toStdString();
+    ASSERT_TRUE(window.OpenFile(MIVO_SAMPLES_DIR "/heart.svg", &error)) << error.toStdString();
+    window.resize(700, 640);
+    window.show();
+    QApplication::processEvents();
+    doc = window.View().Document();
+    ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
+    window.CallModule(kCommandMainWindow);
+    ASSERT_TRUE(told.empty()) << told[0];
+    mainFm = ShownWindow("TGM2MainFm");
+    ASSERT_NE(mainFm, nullptr);
   }
+  void TearDown() override { window.Module().Unload(&window); }
 
   std::shared_ptr<Application> app = Application::Create();
   std::unique_ptr<Application::Registration> registration = Application::Register(app);
-  std::unique_ptr<RunnerWindow> runner;
+  RunnerWindow window{app};
   std::vector<std::string> told;
+  ModalWatch watch;
+  std::shared_ptr<Document> doc;
+  QWidget* mainFm = nullptr;
 };
 
 TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
-  ASSERT_NO_FATAL_FAILURE(StartRunner("heart.svg"));
-  RunnerWindow& window = *runner;
-  ModalWatch watch;
-  QString error;
-  window.resize(700, 640);
-  window.show();
-  QApplication::processEvents();
-  auto doc = window.View().Document();
   auto heart = std::dynamic_pointer_cast<PathItem>(doc->CurrentLayer()->Items()[0]);
   ASSERT_TRUE(heart);
   ClickSelect(*doc, SelectTool::Items, heart->Bounds().Centre(), 1, false);
   ASSERT_TRUE(heart->selected);
-
-  ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
-  window.CallModule(kCommandMainWindow);
-  ASSERT_TRUE(told.empty()) << told[0];
-  QWidget* mainFm = ShownWindow("TGM2MainFm");
-  ASSERT_NE(mainFm, nullptr);
 
   // Choose the first stone of the list, the fill page and its grid method, and apply.
   auto* list = mainFm->findChild<QAbstractItemView*>("FList");
@@ -196,6 +197,7 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
 
   // Saved as SVG and opened again, the drawing has the same stones.
   const QString saved = QString::fromStdString(root.Path("filled-heart.svg"));
+  QString error;
   ASSERT_TRUE(window.SaveFile(saved, &error)) << error.toStdString();
   ASSERT_TRUE(window.OpenFile(saved, &error)) << error.toStdString();
   const std::vector<Stone> again = StonesOf(*window.View().Document());
@@ -207,53 +209,45 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
     EXPECT_NEAR(again[i].r, stones[i].r, 1e-5);
     EXPECT_EQ(again[i].fill, stones[i].fill);
   }
-  window.Module().Unload(&window);
 }
 
-// The edit tools on stones already in the drawing: align stones along the wave, delete the one that
-// lies on another, then select the stones under the wave's outline.
-TEST_F(EndToEndTest, StonesAlongTheWaveAreAlignedThinnedAndSelectedFromTheMainWindow) {
-  ASSERT_NO_FATAL_FAILURE(StartRunner("curve.svg"));
-  RunnerWindow& window = *runner;
-  ModalWatch watch;
-  window.show();
-  auto doc = window.View().Document();
-  auto wave = std::dynamic_pointer_cast<PathItem>(doc->CurrentLayer()->Items()[0]);
-  ASSERT_TRUE(wave);
-
-  // Stones of 2 mm (the sample catalogue's first stone, both flags) a little off the wave's anchors.
+// The edit tools on stones already in the drawing: align stones along a path, delete the one that
+// lies on another, then select the stones under the path's outline.
+TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWindow) {
+  // A zigzag below the heart and stones of 2 mm (the sample catalogue's first stone, both flags)
+  // a little off it.
+  const double k = kMMPerPoint;
+  auto path = doc->CurrentLayer()->AddPath(
+      {CornerPoint(10 / k, 5 / k), CornerPoint(50 / k, 12 / k), CornerPoint(90 / k, 5 / k), CornerPoint(140 / k, 12 / k)},
+      false);
+  const QPainterPath outline = PathOf(*path);  // points
   const Variant paths = Variant(doc->CurrentLayer()).Get("PathItems");
-  const double d = 2 / kMMPerPoint, off = 0.3 / kMMPerPoint;
+  const double d = 2 / k, off = 0.3 / k;
   std::vector<std::shared_ptr<PathItem>> stones;
   auto addStone = [&](Pt centre) {
     const Variant item = paths.Invoke("Ellipse", centre.y + d / 2, centre.x - d / 2, d, d, false, true);
     item.Put("Name", "GM-000103");
     stones.push_back(std::dynamic_pointer_cast<PathItem>(item.ToObject()));
   };
-  const QPainterPath outline = PathOf(*wave);  // points
   for (double at : {0.05, 0.3, 0.35, 0.8, 0.97}) {
-    const QPointF p = outline.pointAtPercent(at);
+    const QPointF p = outline.pointAtPercent(outline.percentAtLength(outline.length() * at));
     addStone({p.x(), p.y() + off});
   }
-
-  ASSERT_TRUE(window.LoadModule(MIVO_MODULE_LIBRARY)) << window.Module().Error();
-  window.CallModule(kCommandMainWindow);
-  QWidget* mainFm = ShownWindow("TGM2MainFm");
-  ASSERT_NE(mainFm, nullptr);
   auto action = [&](const char* name) {
     auto* a = mainFm->findChild<QAction*>(name);
-    EXPECT_NE(a, nullptr) << name;
+    EXPECT_TRUE(a && a->isEnabled()) << name;
     return a;
   };
 
-  // Align along the curve: five stones at equal steps from one end of the wave to the other.
-  wave->selected = true;
+  // Align along the curve: five stones at equal steps from one end of the path to the other.
+  doc->DeselectAll();
+  path->selected = true;
   action("MenuItem2")->trigger();
   QApplication::processEvents();
   for (std::size_t i = 0; i < stones.size(); ++i) {
     const Pt c = stones[i]->Bounds().Centre();
     const QPointF want = outline.pointAtPercent(outline.percentAtLength(outline.length() * static_cast<double>(i) / 4));
-    EXPECT_LT(std::hypot(c.x - want.x(), c.y - want.y()), 1.0) << "stone " << i;  // of 700 points
+    EXPECT_LT(std::hypot(c.x - want.x(), c.y - want.y()), 0.1) << "stone " << i;  // points
   }
   const std::string grabs = qEnvironmentVariable("MIVO_GRAB_DIR").toStdString();
   doc->DeselectAll();
@@ -269,19 +263,17 @@ TEST_F(EndToEndTest, StonesAlongTheWaveAreAlignedThinnedAndSelectedFromTheMainWi
   for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(stones[i]->Dead()) << i;
   stones.pop_back();
 
-  // Select stones under the wave's outline: the five on it, and the wave stays selected.
+  // Select stones under the path's outline: the five on it, and the path stays selected.
   doc->DeselectAll();
-  wave->selected = true;
+  path->selected = true;
   auto* under = mainFm->findChild<QAbstractButton*>("EDF_ReplaceUnderOutline");
-  ASSERT_NE(under, nullptr);
+  ASSERT_TRUE(under && under->isEnabled());
   under->click();
   QApplication::processEvents();
   for (const auto& s : stones) EXPECT_TRUE(s->selected);
-  EXPECT_TRUE(wave->selected);
-
+  EXPECT_TRUE(path->selected);
   EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
-  EXPECT_TRUE(told.empty());
-  window.Module().Unload(&window);
+  EXPECT_TRUE(told.empty()) << told[0];
 }
 #endif
 

@@ -118,20 +118,21 @@ TEST_F(HostsimTest, SelectionFollowsSelectedAndDeleteRemovesTheItem) {
   EXPECT_EQ(d.Get("sele"_id).ToArray().size(), 1u);
 }
 
-TEST_F(HostsimTest, AHeldCollectionFollowsItemsAddedMovedAndDeleted) {
+TEST_F(HostsimTest, AnItemsViewHeldAcrossChangesAnswersWhatIsThereNow) {
   auto a = layer()->AddPath(Square(0, 0, 1), true);
   const Variant items = App().Get("aiAD"_id).Get("caAT"_id);
+  const Variant layerItems = Variant(layer()).Get("PageItems");
   EXPECT_EQ(items.Get("cnte"_id).ToInt(), 1);
-  auto b = layer()->AddPath(Square(5, 5, 1), true);
   auto g = layer()->AddGroup();
+  g->Add(std::make_shared<PathItem>(app->GetHost()));
   EXPECT_EQ(items.Get("cnte"_id).ToInt(), 3);
-  EXPECT_TRUE(plat::SameObject(items.Item(2), Variant(b)));
-  g->Add(b);  // moved into the group: now after it in document order
   EXPECT_TRUE(plat::SameObject(items.Item(2), Variant(g)));
-  EXPECT_TRUE(plat::SameObject(items.Item(3), Variant(b)));
+  EXPECT_EQ(layerItems.Get("cnte"_id).ToInt(), 2);
   Variant(a).Invoke("Delete");
   EXPECT_EQ(items.Get("cnte"_id).ToInt(), 2);
   EXPECT_TRUE(plat::SameObject(items.Item(1), Variant(g)));
+  doc->AddLayer("Top")->AddPath(Square(5, 5, 1), true);
+  EXPECT_EQ(items.Get("cnte"_id).ToInt(), 3);
 }
 
 TEST_F(HostsimTest, DuplicateMakesAnIndependentCopy) {
