@@ -41,6 +41,9 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
 TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
   GTEST_SKIP() << "the build has no module library";
 }
+TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWindow) {
+  GTEST_SKIP() << "the build has no module library";
+}
 #else
 // A stone object as the document holds it: its name, centre and radius in millimetres.
 struct Stone {
@@ -377,6 +380,71 @@ TEST_F(EndToEndTest, APictureOpenedInTheImageFillBecomesStonesInTheDrawing) {
     window.View().Refresh();
     window.grab().save(grabs + "/runner-image-fill.png");
   }
+}
+
+// The edit tools on stones already in the drawing: align stones along a path, delete the one that
+// lies on another, then select the stones under the path's outline.
+TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWindow) {
+  // A zigzag below the heart and stones of 2 mm (the sample catalogue's first stone, both flags)
+  // a little off it.
+  const double k = kMMPerPoint;
+  auto path = doc->CurrentLayer()->AddPath(
+      {CornerPoint(10 / k, 5 / k), CornerPoint(50 / k, 12 / k), CornerPoint(90 / k, 5 / k), CornerPoint(140 / k, 12 / k)},
+      false);
+  const QPainterPath outline = PathOf(*path);  // points
+  const Variant paths = Variant(doc->CurrentLayer()).Get("PathItems");
+  const double d = 2 / k, off = 0.3 / k;
+  std::vector<std::shared_ptr<PathItem>> stones;
+  auto addStone = [&](Pt centre) {
+    const Variant item = paths.Invoke("Ellipse", centre.y + d / 2, centre.x - d / 2, d, d, false, true);
+    item.Put("Name", "GM-000103");
+    stones.push_back(std::dynamic_pointer_cast<PathItem>(item.ToObject()));
+  };
+  for (double at : {0.05, 0.3, 0.35, 0.8, 0.97}) {
+    const QPointF p = outline.pointAtPercent(outline.percentAtLength(outline.length() * at));
+    addStone({p.x(), p.y() + off});
+  }
+  auto action = [&](const char* name) {
+    auto* a = mainFm->findChild<QAction*>(name);
+    EXPECT_TRUE(a && a->isEnabled()) << name;
+    return a;
+  };
+
+  // Align along the curve: five stones at equal steps from one end of the path to the other.
+  doc->DeselectAll();
+  path->selected = true;
+  action("MenuItem2")->trigger();
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < stones.size(); ++i) {
+    const Pt c = stones[i]->Bounds().Centre();
+    const QPointF want = outline.pointAtPercent(outline.percentAtLength(outline.length() * static_cast<double>(i) / 4));
+    EXPECT_LT(std::hypot(c.x - want.x(), c.y - want.y()), 0.1) << "stone " << i;  // points
+  }
+  const std::string grabs = qEnvironmentVariable("MIVO_GRAB_DIR").toStdString();
+  doc->DeselectAll();
+  window.View().Refresh();
+  if (!grabs.empty()) window.grab().save(QString::fromStdString(grabs + "/runner-aligned-stones.png"));
+
+  // A sixth stone on the second: "Delete (using distance)" on all six takes the later one.
+  addStone(stones[1]->Bounds().Centre());
+  for (const auto& s : stones) s->selected = true;
+  action("N13")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(stones.back()->Dead());
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(stones[i]->Dead()) << i;
+  stones.pop_back();
+
+  // Select stones under the path's outline: the five on it, and the path stays selected.
+  doc->DeselectAll();
+  path->selected = true;
+  auto* under = mainFm->findChild<QAbstractButton*>("EDF_ReplaceUnderOutline");
+  ASSERT_TRUE(under && under->isEnabled());
+  under->click();
+  QApplication::processEvents();
+  for (const auto& s : stones) EXPECT_TRUE(s->selected);
+  EXPECT_TRUE(path->selected);
+  EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  EXPECT_TRUE(told.empty()) << told[0];
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CollectorForm.h"
+#include "GM2EditStones.h"
 #include "Events.h"
 #include "GM2LibVars.h"
 #include "GM2PlaceAlongPath.h"
@@ -34,6 +35,7 @@ constexpr int kErrSelectObjects = 1;
 constexpr int kModuleCaptionRow = 32;
 constexpr int kCaptionSelectMoreThanOneStone = 3;
 constexpr int kCaptionSelectStone = 5;
+constexpr int kCaptionSelectOneShape = 12;
 
 constexpr const char* kConnectCaption = "Connect stones";
 // Connect lays its row on a straight polyline of four nodes: the placement needs at least four.
@@ -52,6 +54,16 @@ bool SelectionAtLeast(int32_t Count) {
   ConnectToHost(state);
   if (state.SelectionCount >= Count) return true;
   DlgShowMessage(Errors[kErrSelectObjects]);
+  return false;
+}
+
+// Align and select-under work on exactly one shape; the host is asked again for the second check.
+bool OneShapeSelected() {
+  if (!SelectionAtLeast(1)) return false;
+  THostState state;
+  ConnectToHost(state);
+  if (state.SelectionCount <= 1) return true;
+  DlgShowMessage(ProgressCaption(kModuleCaptionRow, kCaptionSelectOneShape));
   return false;
 }
 
@@ -222,11 +234,14 @@ TGM2FEditFm::~TGM2FEditFm() {
 
 void TGM2FEditFm::RunJob() {
   switch (EditMode) {
+    case kEditRemoveCloseStones: RemoveCloseStonesWorker(); break;
     case kEditSetStones: SetStonesWorker(); break;
     case kEditSetCircles: SetCirclesWorker(); break;
     case kEditReplaceStones: ReplaceStonesWorker(); break;
     case kEditReplaceColor: ReplaceColorWorker(); break;
     case kEditReplaceSize: ReplaceSizeWorker(); break;
+    case kEditSelectStonesUnder: SelectStonesUnderWorker(); break;
+    case kEditAlignStones: AlignStonesWorker(); break;
     case kEditCreatePreviewStones: CreateCheckedPreviewStones(); break;
     case kEditConnectStones: ConnectStonesWorker(); break;
     default: break;  // modes without a runner only open and close the window
@@ -240,7 +255,33 @@ void EditSetProgress(int32_t Position) {
     plat::ProcessMessages();
 }
 
+void EditStepProgress(int32_t Position) {
+  if (EditFm)
+    EditFm->StepProgress(Position);
+  else
+    plat::ProcessMessages();
+}
+
 // --- entries --------------------------------------------------------------------------------------
+
+void RunRemoveCloseStones(int32_t Kind, double Gap) {
+  EditKind = Kind;
+  EditGap = Gap;
+  if (!SelectionAtLeast(2)) return;
+  ShowEditWindow(kEditRemoveCloseStones);
+}
+
+void RunSelectStonesUnder(int32_t Kind) {
+  EditKind = Kind;
+  if (!OneShapeSelected()) return;
+  ShowEditWindow(kEditSelectStonesUnder);
+}
+
+void RunAlignStones(int32_t Kind) {
+  EditKind = Kind;
+  if (!OneShapeSelected()) return;
+  ShowEditWindow(kEditAlignStones);
+}
 
 void RunSetStones() {
   SkipGoneStones(FilterStones);

@@ -31,11 +31,14 @@
 #include "ProgressForm.h"
 
 enum : int32_t {
+  kEditRemoveCloseStones = 0,
   kEditSetStones = 2,
   kEditSetCircles = 3,
   kEditReplaceStones = 4,
   kEditReplaceColor = 5,
   kEditReplaceSize = 6,
+  kEditSelectStonesUnder = 9,
+  kEditAlignStones = 10,
   kEditCreatePreviewStones = 11,
   kEditConnectStones = 12,
 };
@@ -67,7 +70,13 @@ extern int32_t EditUnchangedCount;
 inline constexpr int kStonesNotChangedItem = 36;
 
 // Entries. Each needs at least one selected object ("Select objects!"); convert to stones also a
-// chosen stone ("Select stone!"); connect an open document ("Create document!").
+// chosen stone ("Select stone!"); connect an open document ("Create document!"); remove close stones
+// at least two selected objects; align and select-under exactly one ("Select ONE shape!" for more).
+// Kinds: remove close stones 0 select, 1 and 2 delete, Gap in millimetres; select-under 0 outline,
+// 1 fill; align 0 to the path, 1 along the curve, 2 between two selected anchors.
+void RunRemoveCloseStones(int32_t Kind, double Gap);
+void RunSelectStonesUnder(int32_t Kind);
+void RunAlignStones(int32_t Kind);
 void RunSetStones();
 void RunSetCircles();
 void RunReplaceStones(int32_t StoneID);
@@ -95,6 +104,8 @@ void ConnectStonesWorker();
 
 // Moves the window's progress bar (when there is a window) and lets events run.
 void EditSetProgress(int32_t Position);
+// The same, only when the position changes: for the runners that step once per page item.
+void EditStepProgress(int32_t Position);
 
 // The unit's start-up and clean-up: the unit state back to its first values.
 void InitGM2FEditForm();

@@ -18,7 +18,6 @@ constexpr double kCollinearEpsilon = 1e-20;
 constexpr int32_t kCollinearMaxLevel = 5;
 // A vertex level with the test point counts as lying this far above it.
 constexpr double kCrossingNudge = 0.0001;
-constexpr double kNoDistance = 2147483647.0;
 
 void AddFlattenPoint(int32_t X, int32_t Y, bool b, int32_t ParentIndex) {
   // Geometric growth: the buffer keeps its capacity, so long subpaths cost no repeated copying.
@@ -247,44 +246,44 @@ bool PointInShape(int32_t ShapeIndex, double X, double Y) {
   return ValidShape(ShapeIndex) && PointInOneShape(CollectedShapes.Shape[ShapeIndex], X, Y);
 }
 
-void NearestPointOnSbp(const TSbpData& sbp, TNearestPointData& R, double X, double Y) {
-  R = TNearestPointData{0, 0, kNoDistance, 0};
-  if (sbp.NodeCount < 2) return;
+void NearestPointOnEdge(TNearestPointData& R, double X, double Y, double AX, double AY, double BX, double BY,
+                        double L, double s) {
   constexpr double kRightAngle = std::numbers::pi / 2;
+  TNearestPointData c;
+  if (std::fabs(ShapeCornerAngle(X, Y, AX, AY, BX, BY)) > kRightAngle) {
+    c = {AX, AY, ShapePointDistance(false, X, Y, AX, AY), s};
+  } else if (std::fabs(ShapeCornerAngle(X, Y, BX, BY, AX, AY)) > kRightAngle) {
+    c = {BX, BY, ShapePointDistance(false, X, Y, BX, BY), s + L};
+  } else {
+    const double d = std::fabs(ShapePointLineDistance(false, X, Y, AX, AY, BX, BY));
+    // Only a nearer foot is worth the intersection.
+    if (!(d < R.Dist)) return;
+    const double a = ShapeVectorAngle(AX, AY, BX, BY) + kRightAngle;
+    TIntersectionData I;
+    ShapeLineIntersection(I, AX, AY, BX, BY, X, Y, X + std::cos(a), Y + std::sin(a));
+    if (I.Parallel) return;
+    c = {I.x, I.y, d, s + ShapePointDistance(false, AX, AY, I.x, I.y)};
+  }
+  if (c.Dist < R.Dist) R = c;
+}
+
+void NearestPointOnSbp(const TSbpData& sbp, TNearestPointData& R, double X, double Y) {
+  R = TNearestPointData{0, 0, kNearestNoDistance, 0};
+  if (sbp.NodeCount < 2) return;
   double s = 0;
   for (int32_t q = 0; q + 1 < sbp.NodeCount; ++q) {
     const double AX = sbp.Node[q].X, AY = sbp.Node[q].Y;
     const double BX = sbp.Node[q + 1].X, BY = sbp.Node[q + 1].Y;
     const double L = ShapePointDistance(false, AX, AY, BX, BY);
     if (L <= 0) continue;
-    bool have = false;
-    TNearestPointData c;
-    if (std::fabs(ShapeCornerAngle(X, Y, AX, AY, BX, BY)) > kRightAngle) {
-      c = {AX, AY, ShapePointDistance(false, X, Y, AX, AY), s};
-      have = true;
-    } else if (std::fabs(ShapeCornerAngle(X, Y, BX, BY, AX, AY)) > kRightAngle) {
-      c = {BX, BY, ShapePointDistance(false, X, Y, BX, BY), s + L};
-      have = true;
-    } else {
-      const double d = std::fabs(ShapePointLineDistance(false, X, Y, AX, AY, BX, BY));
-      if (d < R.Dist) {
-        const double a = ShapeVectorAngle(AX, AY, BX, BY) + kRightAngle;
-        TIntersectionData I;
-        ShapeLineIntersection(I, AX, AY, BX, BY, X, Y, X + std::cos(a), Y + std::sin(a));
-        if (!I.Parallel) {
-          c = {I.x, I.y, d, s + ShapePointDistance(false, AX, AY, I.x, I.y)};
-          have = true;
-        }
-      }
-    }
-    if (have && c.Dist < R.Dist) R = c;
+    NearestPointOnEdge(R, X, Y, AX, AY, BX, BY, L, s);
     s += L;
   }
 }
 
 void NearestPointOnSubpath(int32_t ShapeIndex, int32_t SbpIndex, TNearestPointData& R, double X, double Y) {
   if (!ValidSbp(ShapeIndex, SbpIndex)) {
-    R = TNearestPointData{0, 0, kNoDistance, 0};
+    R = TNearestPointData{0, 0, kNearestNoDistance, 0};
     return;
   }
   NearestPointOnSbp(CollectedShapes.Shape[ShapeIndex].Sbp[SbpIndex], R, X, Y);

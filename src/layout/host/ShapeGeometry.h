@@ -170,6 +170,14 @@ void NearestPointOnSubpath(int32_t ShapeIndex, int32_t SbpIndex, TNearestPointDa
 bool PointInSbp(const TSbpData& sbp, double X, double Y);
 bool PointInOneShape(const TOneShapeData& shape, double X, double Y);
 void NearestPointOnSbp(const TSbpData& sbp, TNearestPointData& R, double X, double Y);
+// The search's step for one edge A -> B of length L > 0 whose start lies at arc length s: R takes the
+// edge's nearest point when it is strictly nearer than R. NearestPointOnSbp is this step over every
+// edge in order from the start values; an index that visits only the edges near the point gets the
+// same answer through it.
+void NearestPointOnEdge(TNearestPointData& R, double X, double Y, double AX, double AY, double BX, double BY,
+                        double L, double s);
+// The start values of the search: no point, Dist 2147483647.
+inline constexpr double kNearestNoDistance = 2147483647.0;
 
 // Number of edges of the polyline that a ray from P toward decreasing x crosses; a vertex level with
 // P counts as lying 0.0001 above it.

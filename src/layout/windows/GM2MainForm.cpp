@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QItemSelectionModel>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "ColorPictures.h"
 #include "DesignedControls.h"
@@ -183,6 +185,8 @@ TGM2MainFm::TGM2MainFm() : TMivoForm(nullptr) {
   ConnectChooser();
   ConnectCommands();
   for (QObject* waiting : WaitingCommands()) SetEnabled(waiting, false);
+  // The distance is only there for the "Fix intersections" commands.
+  EDF_RemoveIntersectionsValue->setEnabled(EDF_RemoveIntersections->isEnabled());
   F_Order->setEnabled(false);
   FormCreate();
   qApp->installEventFilter(this);
@@ -210,8 +214,7 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport, Catalog_SeriesImport, Stencil_MakeStencil,
-          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_SetSpacing, N1,
-          MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
+          EDF_ReplaceShapeWithStone};
 }
 
 void TGM2MainFm::ConnectChooser() {
@@ -283,6 +286,23 @@ void TGM2MainFm::ConnectCommands() {
   // Connect leaves preview off: its row goes straight into the document.
   connect(EDF_ConnectStones, &QPushButton::clicked, this,
           [this] { WithChosenStone([this](int32_t) { RunConnectStones(ACF_dx->Value()); }); });
+  connect(EDF_RemoveIntersections, &QPushButton::clicked, this,
+          [this] { PopupMenuIntersections->popup(QCursor::pos()); });
+  for (auto [item, kind] : {std::pair{N15, 0}, std::pair{N13, 1}, std::pair{N14, 2}})
+    connect(item, &QAction::triggered, this, [this, kind = kind] {
+      CollectSelectedStones(true);
+      RunRemoveCloseStones(kind, EDF_RemoveIntersectionsValue->Value());
+    });
+  for (auto [item, kind] : {std::pair{N1, 0}, std::pair{MenuItem2, 1}, std::pair{N12, 2}})
+    connect(item, &QAction::triggered, this, [this, kind = kind] {
+      CollectSelectedStones(true);
+      RunAlignStones(kind);
+    });
+  for (auto [button, kind] : {std::pair{EDF_ReplaceUnderFill, 1}, std::pair{EDF_ReplaceUnderOutline, 0}})
+    connect(button, &QPushButton::clicked, this, [this, kind = kind] {
+      CollectSelectedStones(true);
+      RunSelectStonesUnder(kind);
+    });
   for (QTreeView* list : {FList, FavList}) connect(list, &QTreeView::doubleClicked, this, &TGM2MainFm::FListDblClick);
   for (auto [button, mode] : {std::pair{SRF_SelAllStones, kScanAllStones}, std::pair{SRF_SelByColor, kScanSameColor},
                               std::pair{SRF_SelBySize, kScanSameSize}, std::pair{SRF_SelIdentical, kScanIdentical}})
