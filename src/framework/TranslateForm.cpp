@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 35;
+constexpr int GlimraCaptionsLength = 76;
 
 void FillDefaults() {
   Errors.fill({});
@@ -72,6 +72,11 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[73] = "The file is not a series package or it is damaged. Nothing was imported.";
+  row[74] =
+      "Some pictures of the package were not imported: their names lead outside the picture folder or they "
+      "could not be written.";
+  row[75] = "Some sizes or stones of the package hold values the catalogue cannot store. They were left out.";
 }
 
 }  // namespace

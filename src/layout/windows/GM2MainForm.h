@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GM2StoneChooser.h"
@@ -276,6 +277,16 @@ class TGM2MainFm : public TMivoForm {
   // Remembers the filter positions, refills filters and swatches, restores the positions, selects the
   // first stone row and rebuilds the rows: what follows the catalogue editor.
   void RefreshAfterCatalogEditor();
+
+  // ---- the Catalog menu's exchange commands: price lists and series packages
+  void ExportPriceListClick();
+  void ImportPriceListClick();
+  void ExportSeriesClick();
+  void ImportSeriesClick();
+  // The file of an exchange command, from its save or open dialog in DialogFolder; a saved name
+  // gets Extension unless it has it. Nothing when the user chose none.
+  std::optional<std::string> ExchangeFile(bool Save, QAction* Command, std::string_view Filter,
+                                          std::string_view Extension);
 
   // Steps of opening and closing.
   void LoadPanels();
