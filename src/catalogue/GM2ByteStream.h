@@ -38,6 +38,11 @@ class TByteReader {
     std::memcpy(&v, &u, sizeof v);
     return true;
   }
+  // An Int32 count and that many bytes after it; a negative count is damage.
+  bool Counted(std::string_view& v) {
+    int32_t n;
+    return Int(n) && n >= 0 && Raw(static_cast<size_t>(n), v);
+  }
   // The next n bytes, without copying; false when fewer are left.
   bool Raw(size_t n, std::string_view& v) {
     if (Left() < n) return false;

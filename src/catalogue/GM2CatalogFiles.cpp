@@ -18,10 +18,9 @@ class Reader : public TByteReader {
  public:
   using TByteReader::TByteReader;
   bool Text(std::string& v) {
-    int32_t n;
     std::string_view bytes;
-    if (!Int(n) || n < 0 || !Raw(static_cast<size_t>(n), bytes)) return false;
-    v = plat::AnsiToUtf8(bytes.substr(0, std::min(bytes.size(), kMaxShortText)));
+    if (!Counted(bytes)) return false;
+    v = plat::AnsiToUtf8(bytes.substr(0, kMaxShortText));
     return true;
   }
 };

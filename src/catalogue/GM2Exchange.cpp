@@ -52,9 +52,8 @@ class PackageReader : public TByteReader {
  public:
   using TByteReader::TByteReader;
   bool Text(std::string& v) {
-    int32_t n;
     std::string_view bytes;
-    if (!Int(n) || n < 0 || !Raw(static_cast<size_t>(n), bytes)) return false;
+    if (!Counted(bytes)) return false;
     std::string utf8;
     for (char c : bytes.substr(0, kMaxShortText)) plat::AppendUtf8(utf8, static_cast<unsigned char>(c));
     v = ShortText(utf8);
@@ -98,9 +97,8 @@ bool ReadColor(PackageReader& r, TPackageColor& pc) {
       !r.Byte(hasPicture))
     return false;
   if (hasPicture == 1) {
-    int32_t length;
     std::string_view picture;
-    if (!r.Int(length) || length < 0 || !r.Raw(static_cast<size_t>(length), picture)) return false;
+    if (!r.Counted(picture)) return false;
     pc.Picture = std::string(picture);
   }
   return r.Flag(c.UseToGetColor);
@@ -109,6 +107,21 @@ bool ReadColor(PackageReader& r, TPackageColor& pc) {
 bool ReadStone(PackageReader& r, TOneStone& s) {
   return r.Int(s.ID) && r.Flag(s.ShowInCatalog) && r.Int(s.SeriesID) && r.Int(s.ColorsID) && r.Int(s.SizesID) &&
          r.Text(s.Memo) && r.Double(s.Price);
+}
+
+// A count and its records; a record whose values the catalogue cannot store is counted in skipped.
+template <class T, class Read, class Storable>
+bool ReadRecords(PackageReader& r, size_t minRecord, Read read, Storable storable, std::vector<T>& records,
+                 int32_t& skipped) {
+  int32_t count;
+  if (!r.Count(minRecord, count)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    T record;
+    if (!read(r, record)) return false;
+    if (storable(record)) records.push_back(std::move(record));
+    else ++skipped;
+  }
+  return true;
 }
 
 // A decimal integer: blanks around it, an optional sign and digits only.
@@ -171,27 +184,12 @@ TPackageRead ReadSeriesPackage(std::string_view Bytes) {
   TSeriesPackage p;
   if (!r.Int(p.Series.ID) || !r.Text(p.Series.Name) || !r.Int(p.Series.Type_))
     return fail("the package ends inside its series");
-  int32_t count;
-  if (!r.Count(kMinSizeRecord, count)) return fail("the size count does not fit the package");
-  for (int32_t i = 0; i < count; ++i) {
-    TOneSize s;
-    if (!ReadSize(r, s)) return fail("the package ends inside a size");
-    if (StorableSize(s)) p.Sizes.push_back(std::move(s));
-    else ++result.Skipped;
-  }
-  if (!r.Count(kMinColorRecord, count)) return fail("the colour count does not fit the package");
-  for (int32_t i = 0; i < count; ++i) {
-    TPackageColor c;
-    if (!ReadColor(r, c)) return fail("the package ends inside a colour");
-    p.Colors.push_back(std::move(c));
-  }
-  if (!r.Count(kMinStoneRecord, count)) return fail("the stone count does not fit the package");
-  for (int32_t i = 0; i < count; ++i) {
-    TOneStone s;
-    if (!ReadStone(r, s)) return fail("the package ends inside a stone");
-    if (StorableStone(s)) p.Stones.push_back(std::move(s));
-    else ++result.Skipped;
-  }
+  if (!ReadRecords(r, kMinSizeRecord, ReadSize, StorableSize, p.Sizes, result.Skipped))
+    return fail("the sizes do not fit the package");
+  if (!ReadRecords(r, kMinColorRecord, ReadColor, [](const TPackageColor&) { return true; }, p.Colors, result.Skipped))
+    return fail("the colours do not fit the package");
+  if (!ReadRecords(r, kMinStoneRecord, ReadStone, StorableStone, p.Stones, result.Skipped))
+    return fail("the stones do not fit the package");
   result.Package = std::move(p);
   return result;
 }

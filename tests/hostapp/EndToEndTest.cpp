@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -273,9 +274,12 @@ TEST_F(EndToEndTest, TheCatalogMenuExchangesPackagesAndPriceListsThroughItsFileD
   QObject::connect(&answer, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); dialog && !files.empty()) {
       look(*dialog, "catalog-file-dialog.png");
-      dialog->selectFile(files.front());
+      // Typed into the name field, as a person does (the dialog leaves a focused field to the user).
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) return;
+      name->setText(files.front());
       files.erase(files.begin());
-      static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its button does
+      static_cast<QDialog*>(dialog)->accept();  // what its Save or Open button does
     } else if (QWidget* question = ShownWindow("TDialogFm")) {
       look(*question, "catalog-import-question.png");
       if (auto* yes = question->findChild<QAbstractButton*>("btnOK")) yes->click();
