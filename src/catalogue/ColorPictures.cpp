@@ -17,19 +17,19 @@ bool IsLibraryPictureName(std::string_view JPGName) {
 }
 
 std::optional<std::string> UserPicturePath(std::string_view JPGName) {
-  bool named = false;
+  std::string_view part;
   size_t start = 0;
   for (size_t i = 0; i <= JPGName.size(); ++i) {
     if (i < JPGName.size() && JPGName[i] != '\\' && JPGName[i] != '/') {
       if (JPGName[i] == ':' || JPGName[i] == '\0') return std::nullopt;
       continue;
     }
-    const std::string_view part = JPGName.substr(start, i - start);
+    part = JPGName.substr(start, i - start);
     if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") named = true;
     start = i + 1;
   }
-  if (!named) return std::nullopt;
+  // The last component is the file: a name ending in a separator names a folder.
+  if (part.empty() || part == ".") return std::nullopt;
   return std::string(PictureFolder) + std::string(JPGName);
 }
 

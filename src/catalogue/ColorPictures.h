@@ -26,8 +26,8 @@ bool IsLibraryPictureName(std::string_view JPGName);
 
 // The module path of a user picture: the picture folder followed by the name, repeated backslashes
 // counting as one (the stored form, "\Blue.jpg" or "Red\\Blue.jpg", stays as it is). Nothing when the
-// name would leave the folder or names none: a ".." component, a drive or stream colon, a NUL, or no
-// file name at all.
+// name would leave the folder or names no file: a ".." component, a drive or stream colon, a NUL, or
+// an empty or "." last component.
 std::optional<std::string> UserPicturePath(std::string_view JPGName);
 
 // The colour's picture, from the open library for library names, else from the user's file.

@@ -2,9 +2,9 @@
 // many Windows-1252 bytes, with no padding.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "CodePage.h"
+#include "GM2ByteStream.h"
 #include "GM2LibClass.h"
 
 namespace {
@@ -12,63 +12,30 @@ namespace {
 constexpr uint8_t kFileVersion = 1;
 constexpr size_t kMaxShortText = 255;
 
-class Reader {
+// Catalogue texts are Windows-1252 bytes; a longer text keeps its first 255 characters and a
+// negative count is damage.
+class Reader : public TByteReader {
  public:
-  explicit Reader(std::string_view bytes) : b_(bytes) {}
-
-  bool Byte(uint8_t& v) {
-    if (b_.size() - at_ < 1) return false;
-    v = static_cast<uint8_t>(b_[at_++]);
-    return true;
-  }
-  bool Flag(bool& v) {
-    uint8_t byte;
-    if (!Byte(byte)) return false;
-    v = byte == 1;
-    return true;
-  }
-  bool Int(int32_t& v) {
-    if (b_.size() - at_ < 4) return false;
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = u << 8 | static_cast<uint8_t>(b_[at_ + static_cast<size_t>(i)]);
-    v = static_cast<int32_t>(u);
-    at_ += 4;
-    return true;
-  }
-  // A longer text keeps its first 255 characters; a negative count is damage.
+  using TByteReader::TByteReader;
   bool Text(std::string& v) {
-    int32_t n;
-    if (!Int(n) || n < 0 || b_.size() - at_ < static_cast<size_t>(n)) return false;
-    v = plat::AnsiToUtf8(b_.substr(at_, std::min(static_cast<size_t>(n), kMaxShortText)));
-    at_ += static_cast<size_t>(n);
+    std::string_view bytes;
+    if (!Counted(bytes)) return false;
+    v = plat::AnsiToUtf8(bytes.substr(0, kMaxShortText));
     return true;
   }
-
- private:
-  std::string_view b_;
-  size_t at_ = 0;
 };
 
-class Writer {
+class Writer : public TByteWriter {
  public:
-  void Byte(uint8_t v) { out_ += static_cast<char>(v); }
-  void Flag(bool v) { Byte(v ? 1 : 0); }
-  void Int(int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out_ += static_cast<char>((u >> (8 * i)) & 0xFF);
-  }
+  using TByteWriter::Int;
   // Saturates instead of wrapping; values that reach here were checked when they entered.
   void Int(int64_t v) { Int(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX))); }
   void Text(const std::string& utf8) {
     std::string ansi = plat::Utf8ToAnsi(utf8);
     if (ansi.size() > kMaxShortText) ansi.resize(kMaxShortText);
     Int(static_cast<int32_t>(ansi.size()));
-    out_ += ansi;
+    Raw(ansi);
   }
-  std::string Take() { return std::move(out_); }
-
- private:
-  std::string out_;
 };
 
 }  // namespace

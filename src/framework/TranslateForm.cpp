@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 73;
+constexpr int GlimraCaptionsLength = 76;
 
 void FillDefaults() {
   Errors.fill({});
@@ -92,6 +92,11 @@ void FillDefaults() {
   row[70] = "Can not write the file ";
   row[71] = "The file could not be opened as a new document: ";
   row[72] = "The picture could not be placed in the document: ";
+  row[73] = "The file is not a series package or it is damaged. Nothing was imported.";
+  row[74] =
+      "Some pictures of the package were not imported: their names lead outside the picture folder or they "
+      "could not be written.";
+  row[75] = "Some sizes or stones of the package hold values the catalogue cannot store. They were left out.";
 }
 
 }  // namespace

@@ -310,6 +310,8 @@ TEST(ColorPictures, NamesStayInsideThePictureFolder) {
       {"x.jpg:stream", nullptr},
       {"", nullptr},
       {"\\\\", nullptr},
+      {"Red\\", nullptr},
+      {"Red\\.", nullptr},
   };
   for (const auto& c : cases) {
     auto path = UserPicturePath(c.name);

@@ -8,9 +8,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,6 +44,9 @@ TEST_F(EndToEndTest, PlacedStonesAreSelectedAndCountedFromTheMainWindow) {
   GTEST_SKIP() << "the build has no module library";
 }
 TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWindow) {
+  GTEST_SKIP() << "the build has no module library";
+}
+TEST_F(EndToEndTest, TheCatalogMenuExchangesPackagesAndPriceListsThroughItsFileDialogs) {
   GTEST_SKIP() << "the build has no module library";
 }
 #else
@@ -445,6 +450,64 @@ TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWind
   EXPECT_TRUE(path->selected);
   EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
   EXPECT_TRUE(told.empty()) << told[0];
+}
+
+// The Catalog menu as a person uses it: each command's file dialog gets a name typed and its button
+// pressed, and the import's question is answered Yes.
+TEST_F(EndToEndTest, TheCatalogMenuExchangesPackagesAndPriceListsThroughItsFileDialogs) {
+  std::vector<QString> files;
+  QTimer answer;
+  const QString grabs = qEnvironmentVariable("MIVO_GRAB_DIR");
+  auto look = [&grabs](QWidget& w, const char* name) {
+    if (!grabs.isEmpty() && !QFileInfo::exists(grabs + "/" + name)) w.grab().save(grabs + "/" + name);
+  };
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); dialog && !files.empty()) {
+      look(*dialog, "catalog-file-dialog.png");
+      // Typed into the name field, as a person does (the dialog leaves a focused field to the user).
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) return;
+      name->setText(files.front());
+      files.erase(files.begin());
+      static_cast<QDialog*>(dialog)->accept();  // what its Save or Open button does
+    } else if (QWidget* question = ShownWindow("TDialogFm")) {
+      look(*question, "catalog-import-question.png");
+      if (auto* yes = question->findChild<QAbstractButton*>("btnOK")) yes->click();
+    }
+  });
+  answer.start(20);
+  auto run = [&](const char* command, const std::string& file) {
+    files.push_back(QString::fromStdString(root.Path(file)));
+    auto* action = mainFm->findChild<QAction*>(command);
+    ASSERT_TRUE(action && action->isEnabled()) << command;
+    action->trigger();
+    EXPECT_TRUE(files.empty()) << command << ": no file dialog";
+  };
+
+  // The main series goes out as a package; with another series ID it comes back as a new series.
+  run("Catalog_SeriesExport", "main");
+  std::string package = root.ReadFile("main.gmc");
+  ASSERT_GT(package.size(), 8u);
+  package[4] = 2;
+  root.WriteFile("user.gmc", package);
+  run("Catalog_SeriesImport", "user.gmc");
+  auto* series = mainFm->findChild<QComboBox*>("FSeries");
+  ASSERT_NE(series, nullptr);
+  ASSERT_EQ(series->count(), 2);
+  EXPECT_EQ(series->itemText(1), "Hotfix Round_1");
+
+  // A price changed in the list is the stone's price in the next list (a whole number: the runner
+  // writes and reads prices with the system's decimal separator).
+  run("Catalog_CSVExport", "prices.CSV");
+  std::string list = root.ReadFile("prices.CSV");
+  const std::string first = "\r\n1;Hotfix Round;Crystal;SS6;0;\r\n";
+  ASSERT_NE(list.find(first), std::string::npos) << list.substr(0, 200);
+  list.replace(list.find(first), first.size(), "\r\n1;Hotfix Round;Crystal;SS6;3;\r\n");
+  root.WriteFile("edited.csv", list);
+  run("Catalog_CSVImport", "edited.csv");
+  run("Catalog_CSVExport", "again");
+  EXPECT_NE(root.ReadFile("again.csv").find("\r\n1;Hotfix Round;Crystal;SS6;3;\r\n"), std::string::npos);
+  EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
 }
 #endif
 

@@ -30,6 +30,7 @@
 #include "ColorPictures.h"
 #include "DesignedControls.h"
 #include "FileUtil.h"
+#include "GM2Exchange.h"
 #include "GM2FBMPForm.h"
 #include "GM2FEditForm.h"
 #include "GM2FFillForm.h"
@@ -47,6 +48,7 @@
 #include "IniFile.h"
 #include "MivoConfig.h"
 #include "MivoDialogs.h"
+#include "MivoFileDialogs.h"
 #include "MivoNumericEdit.h"
 #include "ParametersLoader.h"
 #include "Paths.h"
@@ -213,8 +215,7 @@ void TGM2MainFm::FormCreate() {
 }
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
-  return {Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport, Catalog_SeriesImport, Stencil_MakeStencil,
-          EDF_ReplaceShapeWithStone};
+  return {Stencil_MakeStencil, EDF_ReplaceShapeWithStone};
 }
 
 void TGM2MainFm::ConnectChooser() {
@@ -311,6 +312,10 @@ void TGM2MainFm::ConnectCommands() {
       RunStoneScan(mode);
     });
   connect(ToolButton_Statistics, &QToolButton::clicked, this, [] { RunStoneScan(kScanStatistics); });
+  connect(Catalog_CSVExport, &QAction::triggered, this, &TGM2MainFm::ExportPriceListClick);
+  connect(Catalog_CSVImport, &QAction::triggered, this, &TGM2MainFm::ImportPriceListClick);
+  connect(Catalog_SeriesExport, &QAction::triggered, this, &TGM2MainFm::ExportSeriesClick);
+  connect(Catalog_SeriesImport, &QAction::triggered, this, &TGM2MainFm::ImportSeriesClick);
   // Buttons whose own command is not part of the module open their menu instead.
   for (QToolButton* b : {ToolButton_Stencil, ToolButton_Tools})
     b->setPopupMode(QToolButton::InstantPopup);
@@ -558,6 +563,39 @@ void TGM2MainFm::RefreshAfterCatalogEditor() {
   if (FListModel->ItemCount() > 0) SelectStoneRow(0);
   show();
   FSeriesChange();
+}
+
+// ---- the exchange commands ----
+
+std::optional<std::string> TGM2MainFm::ExchangeFile(bool Save, QAction* Command, std::string_view Filter,
+                                                    std::string_view Extension) {
+  TFileDialogOptions options;
+  options.Title = Command->text().toStdString();
+  options.Filter = std::string(Filter);
+  options.InitialFolder = DialogFolder.toStdString();
+  const std::optional<std::string> name = Save ? DlgSaveFile(options) : DlgOpenFile(options);
+  if (!name || name->empty()) return std::nullopt;
+  return Save ? WithExtension(*name, Extension) : *name;
+}
+
+void TGM2MainFm::ExportPriceListClick() {
+  if (auto file = ExchangeFile(true, Catalog_CSVExport, kPriceListFilter, kPriceListExtension)) ExportPriceCsv(*file);
+}
+
+void TGM2MainFm::ImportPriceListClick() {
+  if (auto file = ExchangeFile(false, Catalog_CSVImport, kPriceListFilter, kPriceListExtension))
+    if (ImportPriceCsv(*file)) RefreshAfterCatalogEditor();
+}
+
+void TGM2MainFm::ExportSeriesClick() {
+  if (auto file = ExchangeFile(true, Catalog_SeriesExport, kPackageFilter, kPackageExtension))
+    ExportSeries(FSeries->currentIndex(), *file);
+}
+
+void TGM2MainFm::ImportSeriesClick() {
+  // The new series, sizes, colours and stones show at once in the filters, swatches and rows.
+  if (auto file = ExchangeFile(false, Catalog_SeriesImport, kPackageFilter, kPackageExtension))
+    if (ImportSeries(*file)) RefreshAfterCatalogEditor();
 }
 
 // ---- opening and closing ----

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GM2StoneChooser.h"
@@ -278,6 +279,16 @@ class TGM2MainFm : public TMivoForm {
   void RefreshAfterCatalogEditor();
   // The catalogue editor: the temporary pictures go, the editor is shown modally, the refresh follows.
   void CatalogEditorClick();
+
+  // ---- the Catalog menu's exchange commands: price lists and series packages
+  void ExportPriceListClick();
+  void ImportPriceListClick();
+  void ExportSeriesClick();
+  void ImportSeriesClick();
+  // The file of an exchange command, from its save or open dialog in DialogFolder; a saved name
+  // gets Extension unless it has it. Nothing when the user chose none.
+  std::optional<std::string> ExchangeFile(bool Save, QAction* Command, std::string_view Filter,
+                                          std::string_view Extension);
 
   // Steps of opening and closing.
   void LoadPanels();
