@@ -24,6 +24,7 @@
 #include "ColorPictures.h"
 #include "DesignedControls.h"
 #include "FileUtil.h"
+#include "GM2Exchange.h"
 #include "GM2LibVars.h"
 #include "MivoDialogs.h"
 #include "MivoFileDialogs.h"
@@ -281,14 +282,6 @@ bool IsFolderNameValid(std::string_view Name) {
 bool DeleteFolderTree(const std::string& Path) {
   const std::string shown = WithoutTrailingSeparators(Path);
   return DeleteEntry(fs::path(WithoutTrailingSeparators(plat::MapPath(Path))), shown);
-}
-
-bool CopyImageKeepDate(const std::string& From, const std::string& To) {
-  std::error_code ec;
-  const fs::file_time_type written = fs::last_write_time(From, ec);
-  if (ec || !plat::CopyFileAtomic(From, To)) return false;
-  fs::last_write_time(To, written, ec);
-  return !ec;
 }
 
 // ---- the form ----
@@ -618,7 +611,7 @@ void TGM2UserCatAddFm::AddImgClick() {
       DlgShowMessage(Caption(kCopyFailedItem) + target);
     } else {
       plat::CreateFolderChain(folder);
-      if (!CopyImageKeepDate(*chosen, plat::MapPath(target))) DlgShowMessage(Caption(kCopyFailedItem) + target);
+      if (!CopyFileKeepDate(*chosen, target)) DlgShowMessage(Caption(kCopyFailedItem) + target);
       FillLibraryImageList();
     }
   }

@@ -66,9 +66,6 @@ bool IsFolderNameValid(std::string_view Name);
 // native path.
 bool DeleteFolderTree(const std::string& Path);
 
-// Copies a picture file, replacing the target, and gives the copy the source's last-write time.
-bool CopyImageKeepDate(const std::string& From, const std::string& To);
-
 // The colour being added or edited; the colour box writes its Color and JPGName.
 extern TOneColor EditedColor;
 
