@@ -195,6 +195,8 @@ void DialogResponder::Respond(QWidget& window) {
       return;
     }
     files->selectFile(Q(path));
+    // selectFile leaves a name field that has the focus alone; the answer is typed there as well.
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(Q(path));
     // done() rather than accept(): no overwrite question or missing-file box of the toolkit's own.
     static_cast<QDialog*>(files)->done(QDialog::Accepted);
     return;
