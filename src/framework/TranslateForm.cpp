@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 35;
+constexpr int GlimraCaptionsLength = 50;
 
 void FillDefaults() {
   Errors.fill({});
@@ -72,6 +72,11 @@ void FillDefaults() {
   row[26] = "Center should be near curve!";
   row[27] = "Select simple closed curve with one path!";
   row[28] = "Pick center of Master-Shape object";
+  row[45] = "No stones placed: there is no closed outline among the selected shapes (open paths are not filled).";
+  row[46] = "No stones placed: the selected shapes are too small for the stone.";
+  row[47] = "No stones placed: nothing of the selected shapes is left at that distance from the outline.";
+  row[48] = "No stones placed: the master-shape's stones all lie outside the selected shapes.";
+  row[49] = "No stones placed.";
 }
 
 }  // namespace
