@@ -1,10 +1,64 @@
 #include "DocumentHistory.h"
 
-#include "Svg.h"
+#include <algorithm>
 
 namespace hostapp {
 
 using namespace hostsim;
+
+namespace {
+
+bool Same(const ColorValue& a, const ColorValue& b) {
+  return a.kind == b.kind && std::equal(std::begin(a.c), std::end(a.c), std::begin(b.c)) && a.name == b.name;
+}
+
+bool Same(const ItemStyle& a, const ItemStyle& b) {
+  return a.filled == b.filled && Same(a.fill, b.fill) && a.stroked == b.stroked && Same(a.stroke, b.stroke) &&
+         a.strokeWidth == b.strokeWidth;
+}
+
+bool Same(const Rect& a, const Rect& b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; }
+
+bool SameItems(const std::vector<PageItemRef>& a, const std::vector<PageItemRef>& b);
+
+// Everything an item draws or is called by; whether it or its anchors are selected does not count.
+bool SameItem(const PageItem& a, const PageItem& b) {
+  if (a.Kind() != b.Kind() || a.name != b.name || a.clipping != b.clipping || !Same(a.style, b.style)) return false;
+  if (auto* p = dynamic_cast<const PathItem*>(&a)) {
+    auto* q = dynamic_cast<const PathItem*>(&b);
+    return q && p->closed == q->closed && p->evenodd == q->evenodd &&
+           std::equal(p->points.begin(), p->points.end(), q->points.begin(), q->points.end(),
+                      [](const PathPointData& x, const PathPointData& y) {
+                        return x.anchor == y.anchor && x.left == y.left && x.right == y.right && x.pointType == y.pointType;
+                      });
+  }
+  if (auto* c = dynamic_cast<const ContainerItem*>(&a)) {
+    auto* d = dynamic_cast<const ContainerItem*>(&b);
+    return d && SameItems(c->Items(), d->Items());
+  }
+  auto* o = dynamic_cast<const OtherItem*>(&a);
+  auto* r = dynamic_cast<const OtherItem*>(&b);
+  return o && r && std::equal(std::begin(o->corners), std::end(o->corners), std::begin(r->corners)) && o->file == r->file;
+}
+
+bool SameItems(const std::vector<PageItemRef>& a, const std::vector<PageItemRef>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PageItemRef& x, const PageItemRef& y) { return SameItem(*x, *y); });
+}
+
+}  // namespace
+
+bool DocumentHistory::SameDrawing(const Snapshot& s, const Document& doc) {
+  const auto& layers = doc.Layers();
+  if (s.layers.size() != layers.size() || s.activePageArea != doc.activePageArea ||
+      !std::equal(s.pageAreas.begin(), s.pageAreas.end(), doc.pageAreas.begin(), doc.pageAreas.end(),
+                  [](const Rect& a, const Rect& b) { return Same(a, b); }))
+    return false;
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (s.layers[i].name != layers[i]->name || s.layers[i].visible != layers[i]->visible ||
+        !SameItems(s.layers[i].items, layers[i]->Items()))
+      return false;
+  return true;
+}
 
 DocumentHistory::Snapshot DocumentHistory::Take(const Document& doc) {
   Snapshot s;
@@ -42,8 +96,7 @@ bool DocumentHistory::Record(const std::vector<std::shared_ptr<Document>>& docs)
   for (const auto& doc : docs) {
     auto [it, fresh] = tracks_.try_emplace(doc->Identity());
     Track& t = it->second;
-    std::string drawing = WriteSvg(*doc);
-    if (!fresh && drawing == t.drawing) continue;
+    if (!fresh && SameDrawing(t.current, *doc)) continue;
     if (!fresh) {
       t.undo.push_back(std::move(t.current));
       if (t.undo.size() > kMaxSteps) t.undo.pop_front();
@@ -51,7 +104,6 @@ bool DocumentHistory::Record(const std::vector<std::shared_ptr<Document>>& docs)
       recorded = true;
     }
     t.current = Take(*doc);
-    t.drawing = std::move(drawing);
   }
   return recorded;
 }
@@ -73,7 +125,6 @@ bool DocumentHistory::Step(Document& doc, std::deque<Snapshot>& from, std::deque
   t.current = std::move(from.back());
   from.pop_back();
   Restore(t.current, doc);
-  t.drawing = WriteSvg(doc);
   return true;
 }
 
@@ -89,7 +140,7 @@ bool DocumentHistory::Redo(Document& doc) {
 
 void DocumentHistory::TakeSelection(const Document& doc) {
   auto it = tracks_.find(doc.Identity());
-  if (it != tracks_.end() && WriteSvg(doc) == it->second.drawing) it->second.current = Take(doc);
+  if (it != tracks_.end() && SameDrawing(it->second.current, doc)) it->second.current = Take(doc);
 }
 
 void DocumentHistory::Forget(const Document& doc) { tracks_.erase(doc.Identity()); }

@@ -55,11 +55,12 @@ class DocumentHistory {
   };
   struct Track {
     Snapshot current;
-    std::string drawing;  // the current step as SVG, to tell a change from a selection
     std::deque<Snapshot> undo, redo;
   };
 
   static Snapshot Take(const hostsim::Document& doc);
+  // Whether the document draws what the snapshot holds; selections do not count.
+  static bool SameDrawing(const Snapshot& snapshot, const hostsim::Document& doc);
   static void Restore(const Snapshot& snapshot, hostsim::Document& doc);
   bool Step(hostsim::Document& doc, std::deque<Snapshot>& from, std::deque<Snapshot>& to);
 

@@ -157,6 +157,14 @@ TEST_F(EditingTest, EachDocumentHasItsOwnStepsAndLayersComeBackToo) {
   ASSERT_TRUE(window->Undo());
   EXPECT_EQ(star->Layers().size(), 1u);
   EXPECT_EQ(star->CurrentLayer()->Items().size(), 1u);
+
+  // A colour the SVG would write the same (CMYK as RGB) is still a change of the drawing.
+  const ColorValue was = star->CurrentLayer()->Items()[0]->style.fill;
+  star->CurrentLayer()->Items()[0]->style.fill = ColorValue::CMYK(0, 100, 100, 0);
+  app->GetHost()->NoteChange();
+  Idle();
+  ASSERT_TRUE(window->Undo());
+  EXPECT_EQ(star->CurrentLayer()->Items()[0]->style.fill.kind, was.kind);
 }
 
 TEST_F(EditingTest, CloseAsksForAChangedDocumentAndQuitShowsEachWhileItAsks) {
