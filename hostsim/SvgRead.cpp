@@ -452,9 +452,9 @@ class Reader {
         const std::string* colour = d.Get("stop-color");
         return ParseColour(!colour || colour->empty() ? "black" : *colour);
       }
-      pugi::xml_attribute href = it->second.attribute("xlink:href");
-      if (!href) href = it->second.attribute("href");
-      const std::string_view link = href.value();
+      std::string_view link;  // href under whatever prefix the file bound the XLink namespace to
+      for (const pugi::xml_attribute& a : it->second.attributes())
+        if (LocalName(a.name()) == "href") link = a.value();
       if (link.empty() || link[0] != '#') return std::nullopt;
       id = std::string(link.substr(1));
     }

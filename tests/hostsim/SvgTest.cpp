@@ -199,6 +199,9 @@ TEST_F(SvgTest, FillsAndStrokesFromAttributesStylesAndTheirGroups) {
           <linearGradient id="g" href="#base"/></defs><rect fill="url(#g)" width="1" height="1"/>)~",
        true, {0x33, 0x66, 0x99}, false, {}, 0},
       {R"~(<rect fill="url(#missing) #abcdef" width="1" height="1"/>)~", true, {0xab, 0xcd, 0xef}, false, {}, 0},
+      {R"~(<defs><linearGradient id="b"><stop stop-color="#0a0b0c"/></linearGradient><radialGradient id="g"
+          xmlns:ns1="http://www.w3.org/1999/xlink" ns1:href="#b"/></defs><rect fill="url(#g)" width="1" height="1"/>)~",
+       true, {10, 11, 12}, false, {}, 0},
       // Style sheets: a gradient reached through a class, the cascade's order, what is left out.
       {R"~(<defs><style>.st0{fill:url(#g)}</style><radialGradient id="g"><stop class="s" offset="0"/></radialGradient>
           <style><![CDATA[ .s { stop-color: #808080 } ]]></style></defs><rect class="st0" width="1" height="1"/>)~",
