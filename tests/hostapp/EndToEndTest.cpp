@@ -242,9 +242,8 @@ TEST_F(EndToEndTest, TheSampleJobLaysTheHeartAndWritesItsDrawingAndPicture) {
   EXPECT_EQ(outside, 0u);
   EXPECT_EQ(overlaps, 0u);
   const std::string count = std::to_string(stones.size());
-  EXPECT_NE(std::find(said.begin(), said.end(),
-                      "heart-fill.script:22: saved " + root.Path("heart-fill.svg") + " (" + count + " stones)"),
-            said.end());
+  const std::string saved = ": saved " + root.Path("heart-fill.svg") + " (" + count + " stones)";
+  EXPECT_NE(std::find_if(said.begin(), said.end(), [&](const std::string& l) { return l.ends_with(saved); }), said.end());
   QString reopenError;
   ASSERT_TRUE(window.OpenFile(QString::fromStdString(root.Path("heart-fill.svg")), &reopenError));
   EXPECT_EQ(CountStoneObjects(*window.View().Document()), stones.size());

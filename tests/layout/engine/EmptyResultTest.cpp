@@ -2,6 +2,8 @@
 // nothing. The entry still goes to the preview list.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "GM2EmptyResult.h"
 #include "GM2FFillForm.h"
 #include "GM2FLineForm.h"
+#include "MivoForm.h"
 
 using namespace engine_test;
 
@@ -96,6 +99,20 @@ TEST_F(EmptyResult, EveryFillNamesWhyItPlacedNothing) {
     EXPECT_EQ(dialogs.Messages().back(), c.says);
     ExpectEmptyEntry();
   }
+}
+
+TEST_F(EmptyResult, TheLongestReasonShowsWholeInItsMessageBox) {
+  OpenPathMM(0, 0, 40, 30);
+  bool whole = false;
+  ScopedModalHook look([&](QWidget& w) {
+    auto* label = w.findChild<QLabel*>();
+    whole = label && label->text() == kNoClosedOutline && w.rect().contains(label->geometry()) &&
+            label->height() >= label->heightForWidth(label->width());
+    if (const char* dir = std::getenv("MIVO_GRAB_DIR")) w.grab().save(QString(dir) + "/empty-result-message.png");
+    look.Previous()(w);
+  });
+  Fill({0, 0, 200});
+  EXPECT_TRUE(whole);
 }
 
 TEST_F(EmptyResult, AShapeFillWhoseMasterMissesTheSelectionSaysSo) {
