@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 namespace hostapp {
 
@@ -183,19 +182,6 @@ Rect PageRect(const Document& doc) {
   if (areas.empty()) return Rect{0, 792, 612, 0};
   const auto i = static_cast<std::size_t>(std::clamp<int32_t>(doc.activePageArea, 0, static_cast<int32_t>(areas.size()) - 1));
   return areas[i];
-}
-
-QImage RenderPage(const Document& doc, double pixelsPerPoint) {
-  const Rect page = PageRect(doc);
-  const double w = std::ceil(page.Width() * pixelsPerPoint), h = std::ceil(page.Height() * pixelsPerPoint);
-  if (!(w >= 1 && h >= 1 && w <= kMaxPicturePixels && h <= kMaxPicturePixels)) return {};
-  QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setClipRect(image.rect());
-  PaintDocument(painter, doc,
-                QTransform(pixelsPerPoint, 0, 0, -pixelsPerPoint, -page.left * pixelsPerPoint, page.top * pixelsPerPoint));
-  return image;
 }
 
 void PaintSelection(QPainter& painter, const Document& doc, const QTransform& toPixels) {

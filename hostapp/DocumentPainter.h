@@ -4,7 +4,6 @@
 // Geometry is in points with y upward; `toPixels` maps a point onto the widget.
 
 #include <QColor>
-#include <QImage>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -25,10 +24,7 @@ void PaintDocument(QPainter& painter, const hostsim::Document& doc, const QTrans
 
 // The active page area (the host's artboard); a document without one has the default page.
 hostsim::Rect PageRect(const hostsim::Document& doc);
-// The page drawn to a picture, white where nothing is drawn, at the given resolution: what the
-// printed page shows. Null when the page is too big for a picture of at most kMaxPicturePixels a side.
-inline constexpr int kMaxPicturePixels = 16000;
-QImage RenderPage(const hostsim::Document& doc, double pixelsPerPoint);
+
 void PaintSelection(QPainter& painter, const hostsim::Document& doc, const QTransform& toPixels);
 
 }  // namespace hostapp

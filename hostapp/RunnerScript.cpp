@@ -23,8 +23,8 @@
 #include <cmath>
 #include <map>
 
-#include "DocumentPainter.h"
 #include "DocumentSelection.h"
+#include "PagePicture.h"
 #include "RunnerWindow.h"
 
 namespace hostapp {
