@@ -215,6 +215,13 @@ void PaintDocument(QPainter& painter, const Document& doc, const QTransform& toP
   painter.restore();
 }
 
+Rect PageRect(const Document& doc) {
+  const auto& areas = doc.pageAreas;
+  if (areas.empty()) return Rect{0, 792, 612, 0};
+  const auto i = static_cast<std::size_t>(std::clamp<int32_t>(doc.activePageArea, 0, static_cast<int32_t>(areas.size()) - 1));
+  return areas[i];
+}
+
 void PaintSelection(QPainter& painter, const Document& doc, const QTransform& toPixels) {
   painter.save();
   for (const auto& layer : doc.Layers()) {

@@ -21,6 +21,10 @@ QPainterPath AreaOf(const hostsim::PageItem& item);
 QColor ToQColor(const hostsim::ColorValue& colour);
 
 void PaintDocument(QPainter& painter, const hostsim::Document& doc, const QTransform& toPixels);
+
+// The active page area (the host's artboard); a document without one has the default page.
+hostsim::Rect PageRect(const hostsim::Document& doc);
+
 void PaintSelection(QPainter& painter, const hostsim::Document& doc, const QTransform& toPixels);
 
 }  // namespace hostapp

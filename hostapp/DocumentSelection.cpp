@@ -154,6 +154,19 @@ void ClearSelection(Document& doc) {
     for (const auto& item : layer->Items()) ClearItem(*item);
 }
 
+void SelectAll(Document& doc) {
+  ClearSelection(doc);
+  for (const auto& layer : doc.Layers())
+    if (layer->visible)
+      for (const auto& item : layer->Items()) item->selected = true;
+}
+
+std::size_t DeleteSelection(Document& doc) {
+  const std::vector<PageItemRef> selected = doc.Selection();
+  for (const auto& item : selected) item->DeleteItem();
+  return selected.size();
+}
+
 void ClickSelect(Document& doc, SelectTool tool, Pt p, double tolerance, bool add) {
   if (tool == SelectTool::Anchors) {
     if (auto a = AnchorAt(doc, p, tolerance)) {

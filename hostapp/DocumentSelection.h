@@ -29,6 +29,11 @@ std::optional<AnchorRef> AnchorAt(const hostsim::Document& doc, hostsim::Pt p, d
 
 // Clears every item's and every anchor's selection.
 void ClearSelection(hostsim::Document& doc);
+// Selects every top-level item of the visible layers (and nothing else).
+void SelectAll(hostsim::Document& doc);
+// Deletes the selected items (a selected group or compound path with everything in it); returns how
+// many went.
+std::size_t DeleteSelection(hostsim::Document& doc);
 
 // A click at p with the tool; `add` is Shift.
 void ClickSelect(hostsim::Document& doc, SelectTool tool, hostsim::Pt p, double tolerance, bool add);

@@ -22,13 +22,6 @@ constexpr double kMinZoom = 0.02, kMaxZoom = 200;
 
 const QColor kDesk(200, 200, 204);
 
-Rect PageOf(const Document& doc) {
-  const auto& areas = doc.pageAreas;
-  if (areas.empty()) return Rect{0, 792, 612, 0};
-  const auto i = static_cast<std::size_t>(std::clamp<int32_t>(doc.activePageArea, 0, static_cast<int32_t>(areas.size()) - 1));
-  return areas[i];
-}
-
 }  // namespace
 
 DocumentView::DocumentView(std::shared_ptr<Application> app, QWidget* parent) : QWidget(parent), app_(std::move(app)) {
@@ -52,7 +45,7 @@ double DocumentView::Tolerance() const { return kPickPixels / zoom_; }
 
 void DocumentView::FitPage() {
   auto doc = Document();
-  Rect box = doc ? PageOf(*doc) : Rect{0, 792, 612, 0};
+  Rect box = doc ? PageRect(*doc) : Rect{0, 792, 612, 0};
   if (doc) {
     BoxBuilder all;
     all.Add(box);
@@ -106,7 +99,7 @@ void DocumentView::PaintView() {
   auto doc = Document();
   if (!doc) return;
   const QTransform toPixels = ToPixels();
-  const Rect page = PageOf(*doc);
+  const Rect page = PageRect(*doc);
   const QRectF pageRect = toPixels.mapRect(QRectF(page.left, page.bottom, page.Width(), page.Height()));
   painter.fillRect(pageRect.translated(3, 3), QColor(150, 150, 155));
   painter.fillRect(pageRect, Qt::white);

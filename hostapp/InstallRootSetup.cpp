@@ -24,4 +24,12 @@ std::string SampleLibraryPath() {
 #endif
 }
 
+std::string SamplesFolder() {
+#ifdef MIVO_SAMPLES_DIR
+  return MIVO_SAMPLES_DIR;
+#else
+  return {};
+#endif
+}
+
 }  // namespace hostapp

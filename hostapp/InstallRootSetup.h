@@ -16,5 +16,7 @@ std::string PrepareInstallRoot(const std::string& sampleLibrary);
 
 // The sample library the build made, empty when the build named none.
 std::string SampleLibraryPath();
+// The folder of the sample drawings and the sample job, empty when the build named none.
+std::string SamplesFolder();
 
 }  // namespace hostapp

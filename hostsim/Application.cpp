@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "AIText.h"
 #include "FileUtil.h"
@@ -25,13 +26,31 @@ std::shared_ptr<Document> Application::AddDocument(double width, double height) 
 }
 
 std::shared_ptr<Document> Application::OpenDocument(const std::string& path) {
+  std::string reason;
+  auto doc = TryOpenDocument(path, reason);
+  if (!doc) throw plat::AutomationError("Open", path + ": " + reason);
+  return doc;
+}
+
+std::shared_ptr<Document> Application::TryOpenDocument(const std::string& path, std::string& reason) {
+  const std::string native = plat::MapPath(path);
+  std::error_code ec;
   std::string bytes;
-  if (!plat::ReadWholeFile(plat::MapPath(path), bytes)) throw plat::AutomationError("Open", "cannot read " + path);
+  if (std::filesystem::is_directory(native, ec)) {
+    reason = "it is a folder";
+    return nullptr;
+  }
+  if (!plat::ReadWholeFile(native, bytes)) {
+    reason = std::filesystem::exists(native, ec) ? "it cannot be read" : "there is no such file";
+    return nullptr;
+  }
   auto doc = std::make_shared<Document>(GetHost(), this, 612, 792);
-  const std::string error = LooksLikeSvg(bytes) ? ReadSvg(bytes, *doc) : ReadAIText(bytes, *doc);
-  if (!error.empty()) {
+  // AI text starts with its PostScript comment; anything else that is no XML is no drawing we read.
+  const bool aiText = bytes.rfind("%!", 0) == 0 || (path.size() >= 3 && plat::EqualNoCase(std::string_view(path).substr(path.size() - 3), ".ai"));
+  reason = LooksLikeSvg(bytes) ? ReadSvg(bytes, *doc) : aiText ? ReadAIText(bytes, *doc) : "not an SVG file";
+  if (!reason.empty()) {
     doc->Detach();
-    throw plat::AutomationError("Open", path + ": " + error);
+    return nullptr;
   }
   doc->fullName = path;
   documents_.push_back(doc);

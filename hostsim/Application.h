@@ -27,6 +27,8 @@ class Application : public Object {
   // Opens an AI text or SVG file (a native path or a module path) as a new active document; throws on
   // failure and then adds no document.
   std::shared_ptr<Document> OpenDocument(const std::string& path);
+  // The same without throwing: null, and `reason` says what is wrong with the file (without its name).
+  std::shared_ptr<Document> TryOpenDocument(const std::string& path, std::string& reason);
   std::shared_ptr<Document> ActiveDocument() const { return documents_.empty() ? nullptr : documents_.back(); }
   const std::vector<std::shared_ptr<Document>>& Documents() const { return documents_; }
   void Activate(const Document& doc);

@@ -180,6 +180,18 @@ std::shared_ptr<Layer> Document::AddLayer(std::string name) {
   return layers_.back();
 }
 
+void Document::RemoveLayer(const Layer& layer) {
+  if (layers_.size() < 2) return;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    if (layers_[i].get() != &layer) continue;
+    const std::shared_ptr<Layer> keep = layers_[i];
+    layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(i));
+    keep->Detach();
+    if (currentLayer_ >= i && currentLayer_ > 0) --currentLayer_;
+    return;
+  }
+}
+
 void Document::SetCurrentLayer(const Layer& layer) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i].get() == &layer) currentLayer_ = i;

@@ -1,6 +1,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -11,6 +12,7 @@
 #include "Document.h"
 #include "Svg.h"
 #include "SvgPathData.h"
+#include "SvgStyleSheet.h"
 #include "TextUtil.h"
 
 namespace hostsim {
@@ -163,30 +165,21 @@ struct Style {
 
 class Reader;
 
-// What one element says about its own style and display.
+// What one element says about its own style and display: its presentation attributes, then the
+// style sheet's rules that match it, then its style attribute, each later one winning.
 struct Declarations {
   std::map<std::string, std::string> values;
 
-  void From(const pugi::xml_node& n) {
-    static const char* const kPresentation[] = {"fill", "stroke", "stroke-width", "fill-rule", "color", "display"};
+  // False when the style sheet ran out of its budget.
+  bool From(const pugi::xml_node& n, SvgStyleSheet& sheet) {
+    static const char* const kPresentation[] = {"fill",  "stroke",  "stroke-width", "fill-rule",
+                                                "color", "display", "stop-color"};
     for (const char* name : kPresentation)
       if (auto a = n.attribute(name)) values[name] = a.value();
-    // The style attribute wins over presentation attributes.
-    const std::string_view style = n.attribute("style").value();
-    std::size_t pos = 0;
-    while (pos < style.size()) {
-      std::size_t end = style.find(';', pos);
-      if (end == std::string_view::npos) end = style.size();
-      const std::string_view decl = style.substr(pos, end - pos);
-      const std::size_t colon = decl.find(':');
-      if (colon != std::string_view::npos) {
-        std::string value = Trim(decl.substr(colon + 1));
-        const std::size_t important = plat::ToLowerAscii(value).find("!important");
-        if (important != std::string::npos) value = Trim(std::string_view(value).substr(0, important));
-        values[plat::ToLowerAscii(Trim(decl.substr(0, colon)))] = value;
-      }
-      pos = end + 1;
-    }
+    auto put = [this](const std::string& name, const std::string& value) { values[name] = value; };
+    const bool ok = sheet.Apply(n, put);
+    ParseDeclarations(n.attribute("style").value(), put);
+    return ok;
   }
   const std::string* Get(const char* name) const {
     auto it = values.find(name);
@@ -301,16 +294,17 @@ class Reader {
   std::string Run() {
     pugi::xml_document xml;
     const pugi::xml_parse_result parsed = xml.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) return std::string("not a readable XML file: ") + parsed.description();
+    if (!parsed) return XmlError(parsed);
     const pugi::xml_node root = xml.document_element();
-    if (LocalName(root.name()) != "svg") return "not an SVG document";
+    if (LocalName(root.name()) != "svg") return "not an SVG file";
+    sheet_.Read(xml);
     IndexPaintServers(xml);
     Viewport(root);
     if (!error_.empty()) return error_;
 
     Style style;
     Declarations decl;
-    decl.From(root);
+    From(decl, root);
     Apply(decl, style);
     const Affine rootMap = RootTransform(root);
     if (!error_.empty()) return error_;
@@ -319,7 +313,7 @@ class Reader {
       const pugi::xml_attribute layer = child.attribute("data-hs-layer");
       if (layer && LocalName(child.name()) == "g") {
         Declarations d;
-        d.From(child);
+        From(d, child);
         layers_.push_back({layer.value(), !d.Hidden(), {}});
         Style inner = style;
         Apply(d, inner);
@@ -331,11 +325,25 @@ class Reader {
       }
       if (!error_.empty()) return error_;
     }
+    if (sheetTooBig_) return "the style sheet takes too long to apply";
     Commit();
     return {};
   }
 
  private:
+  // Where the XML stops being readable, as a line of the file.
+  std::string XmlError(const pugi::xml_parse_result& parsed) const {
+    const std::size_t end = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)), text_.size());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + end, '\n'));
+    std::string why = parsed.description();
+    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return "not readable XML at line " + std::to_string(line) + " (" + why + ")";
+  }
+
+  void From(Declarations& d, const pugi::xml_node& n) const {
+    if (!d.From(n, sheet_)) sheetTooBig_ = true;
+  }
+
   // --- page and units ---
 
   // A root size in millimetres; `explicitUnit` tells whether the file named a unit.
@@ -440,14 +448,13 @@ class Reader {
       for (const pugi::xml_node& stop : it->second.children()) {
         if (LocalName(stop.name()) != "stop") continue;
         Declarations d;
-        d.From(stop);
-        std::string colour = stop.attribute("stop-color").value();
-        if (auto* s = d.Get("stop-color")) colour = *s;
-        return ParseColour(colour.empty() ? "black" : colour);
+        From(d, stop);
+        const std::string* colour = d.Get("stop-color");
+        return ParseColour(!colour || colour->empty() ? "black" : *colour);
       }
-      pugi::xml_attribute href = it->second.attribute("xlink:href");
-      if (!href) href = it->second.attribute("href");
-      const std::string_view link = href.value();
+      std::string_view link;  // href under whatever prefix the file bound the XLink namespace to
+      for (const pugi::xml_attribute& a : it->second.attributes())
+        if (LocalName(a.name()) == "href") link = a.value();
       if (link.empty() || link[0] != '#') return std::nullopt;
       id = std::string(link.substr(1));
     }
@@ -507,7 +514,7 @@ class Reader {
     static const std::string_view kDrawn[] = {"g", "path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
     if (std::find(std::begin(kDrawn), std::end(kDrawn), name) == std::end(kDrawn)) return;
     Declarations d;
-    d.From(n);
+    From(d, n);
     if (d.Hidden()) return;
     Style style = parentStyle;
     Apply(d, style);
@@ -674,6 +681,8 @@ class Reader {
   std::string_view text_;
   Document& doc_;
   std::unordered_map<std::string, pugi::xml_node> servers_;
+  mutable SvgStyleSheet sheet_;
+  mutable bool sheetTooBig_ = false;
   std::vector<LayerSpec> layers_;
   Affine toHost_;
   double pageW_ = 612, pageH_ = 792, viewW_ = 1, viewH_ = 1;

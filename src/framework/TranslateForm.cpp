@@ -78,6 +78,11 @@ void FillDefaults() {
   row[38] = "The settings file could not be read, so it was not overwritten:";
   row[39] = "The favourite stones could not be saved to:";
   row[40] = "The file is read-only and was not changed:";
+  row[45] = "No stones placed: there is no closed outline among the selected shapes (open paths are not filled).";
+  row[46] = "No stones placed: the selected shapes are too small for the stone.";
+  row[47] = "No stones placed: nothing of the selected shapes is left at that distance from the outline.";
+  row[48] = "No stones placed: the master-shape's stones all lie outside the selected shapes.";
+  row[49] = "No stones placed.";
   row[56] = "The file is not a readable JPEG picture:";
   row[57] = "Too many stones: make the gaps or the stones larger, or the image true size smaller.";
   row[58] = "The image true size gives no stone positions.";

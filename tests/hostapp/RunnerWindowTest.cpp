@@ -12,39 +12,20 @@
 #include "FileUtil.h"
 #include "InstallRootSetup.h"
 #include "Paths.h"
+#include "RunnerFixture.h"
 #include "RunnerWindow.h"
 #include "Svg.h"
 #include "TestSupport.h"
 
 using namespace hostsim;
 using namespace hostapp;
+using namespace hostapp_test;
 using namespace plat::literals;
 
 namespace {
 
-const QString kSamples = QStringLiteral(MIVO_SAMPLES_DIR);
-
-class RunnerTest : public testing_support::InstallRootTest {
+class RunnerTest : public RunnerFixture {
  protected:
-  std::shared_ptr<Application> app = Application::Create();
-  std::unique_ptr<Application::Registration> reg = Application::Register(app);
-  std::unique_ptr<RunnerWindow> window = std::make_unique<RunnerWindow>(app);
-  std::vector<QString> told;
-
-  void SetUp() override {
-    window->tell = [this](const QString&, const QString& text) { told.push_back(text); };
-    window->askSave = [](const QString&) { return QMessageBox::Discard; };
-  }
-  void TearDown() override {
-    window->Module().Unload(window.get());
-    window.reset();
-  }
-
-  void Open(const QString& path) {
-    QString error;
-    ASSERT_TRUE(window->OpenFile(path, &error)) << error.toStdString();
-  }
-
   void Click(QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget& view = window->View();
     const QPointF global = view.mapToGlobal(at);
@@ -153,14 +134,30 @@ TEST_F(RunnerTest, SaveAsWritesTheDrawingAndAFailedSaveOrOpenChangesNothing) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(doc->fullName, ai.toStdString());  // the failed save did not rename it
 
-  for (const QString& path : {svg, ai}) {
-    SCOPED_TRACE(path.toStdString());
-    Open(path);
-    auto again = window->View().Document();
-    ASSERT_NE(again, doc);
-    EXPECT_EQ(again->AllItems().size(), doc->AllItems().size());
-    EXPECT_EQ(again->AllItems().back()->name, "added");
-  }
+  // The document is out.ai now; out.svg opens as a second document, and opening either again shows
+  // the one that is open instead of a copy.
+  const std::size_t items = doc->AllItems().size();
+  Open(svg);
+  auto fromSvg = window->View().Document();
+  ASSERT_NE(fromSvg, doc);
+  EXPECT_EQ(fromSvg->AllItems().size(), items);
+  EXPECT_EQ(fromSvg->AllItems().back()->name, "added");
+  const std::size_t open = app->Documents().size();
+  Open(ai);
+  EXPECT_EQ(window->View().Document(), doc);
+  Open(QString::fromStdString(root.Path("./out.svg")));
+  EXPECT_EQ(window->View().Document(), fromSvg);
+  EXPECT_EQ(app->Documents().size(), open);
+
+  ASSERT_TRUE(window->CloseDocument());  // out.svg, unchanged: no question
+  window->View().Refresh();
+  ASSERT_EQ(window->View().Document(), doc);
+  ASSERT_TRUE(window->CloseDocument());
+  Open(ai);
+  auto fromAi = window->View().Document();
+  ASSERT_NE(fromAi, nullptr);
+  EXPECT_EQ(fromAi->AllItems().size(), items);
+  EXPECT_EQ(fromAi->AllItems().back()->name, "added");
 
   const std::size_t count = app->Documents().size();
   root.WriteFile("broken.svg", "<svg><path d=\"M 1\"/></svg>");

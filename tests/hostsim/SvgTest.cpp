@@ -199,6 +199,23 @@ TEST_F(SvgTest, FillsAndStrokesFromAttributesStylesAndTheirGroups) {
           <linearGradient id="g" href="#base"/></defs><rect fill="url(#g)" width="1" height="1"/>)~",
        true, {0x33, 0x66, 0x99}, false, {}, 0},
       {R"~(<rect fill="url(#missing) #abcdef" width="1" height="1"/>)~", true, {0xab, 0xcd, 0xef}, false, {}, 0},
+      {R"~(<defs><linearGradient id="b"><stop stop-color="#0a0b0c"/></linearGradient><radialGradient id="g"
+          xmlns:ns1="http://www.w3.org/1999/xlink" ns1:href="#b"/></defs><rect fill="url(#g)" width="1" height="1"/>)~",
+       true, {10, 11, 12}, false, {}, 0},
+      // Style sheets: a gradient reached through a class, the cascade's order, what is left out.
+      {R"~(<defs><style>.st0{fill:url(#g)}</style><radialGradient id="g"><stop class="s" offset="0"/></radialGradient>
+          <style><![CDATA[ .s { stop-color: #808080 } ]]></style></defs><rect class="st0" width="1" height="1"/>)~",
+       true, {128, 128, 128}, false, {}, 0},
+      {R"~(<style>rect{fill:#010203} .a{fill:#040506} #r{fill:#070809} .a{stroke:red}</style>
+          <rect id="r" class="a" fill="lime" width="1" height="1"/>)~",
+       true, {7, 8, 9}, true, {255, 0, 0}, 1},
+      {R"~(<style>.a.b{fill:blue} .a{fill:red} .a{fill:lime}</style><rect class=" a  b" style="stroke:navy" width="1" height="1"/>)~",
+       true, {0, 0, 255}, true, {0, 0, 128}, 1},
+      {R"~(<style>.a{fill:red}</style><rect class="a" style="fill:#0a0b0c" width="1" height="1"/>)~", true, {10, 11, 12},
+       false, {}, 0},
+      {R"~(<style>/* .a{fill:red} */ @media print { .a{fill:red} } @import "x.css"; g .a, .a:hover, [x] .a {fill:red}
+          svg|rect, .a, {stroke:#0000ff} *{fill:none}</style><rect class="a" width="1" height="1"/>)~",
+       false, {}, true, {0, 0, 255}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -271,13 +288,18 @@ TEST_F(SvgTest, BadFilesGiveAnErrorAndLeaveTheDocumentAlone) {
   for (int i = 0; i < 300; ++i) deep += "<g>";
   deep += "<rect width=\"1\" height=\"1\"/>";
   for (int i = 0; i < 300; ++i) deep += "</g>";
+  std::string slow = "<style>";  // every element tests every rule
+  for (int i = 0; i < 3000; ++i) slow += ".a{fill:red}";
+  slow += "</style>";
+  for (int i = 0; i < 1000; ++i) slow += "<rect class=\"a\" width=\"1\" height=\"1\"/>";
   struct Case {
     std::string text;
     const char* error;  // a part of the message
   };
   const Case cases[] = {
-      {"not xml at all <", "not a readable XML file"},
-      {"<html><body/></html>", "not an SVG document"},
+      {"not xml at all <", "not readable XML at line 1"},
+      {"<svg>\n<path d=\"M0 0\"\n</svg>", "not readable XML at line 3"},
+      {"<html><body/></html>", "not an SVG file"},
       {Svg("<rect width=\"1\" height=\"1\"/>\n<path id=\"p\" d=\"M 0 0 L 1\"/>"), "line 2: <path id=\"p\">: bad line"},
       {Svg("<path d=\"L 1 1\"/>"), "must start with a move"},
       {Svg("<path d=\"M 0 0 X 1 1\"/>"), "unknown command"},
@@ -290,6 +312,7 @@ TEST_F(SvgTest, BadFilesGiveAnErrorAndLeaveTheDocumentAlone) {
       {Svg("<rect width=\"1e400\" height=\"1\"/>"), "bad width"},
       {Svg("", R"~(width="1e9mm" height="10mm")~"), "page size"},
       {Svg(deep), "nested too deep"},
+      {Svg(slow), "style sheet takes too long"},
   };
   auto rect = doc->CurrentLayer()->AddPath({CornerPoint(0, 0), CornerPoint(1, 1)}, false);
   const Rect page = doc->pageAreas[0];

@@ -8,6 +8,7 @@
 #include "Events.h"
 #include "FillLattice.h"
 #include "FillOverlaps.h"
+#include "GM2EmptyResult.h"
 #include "GM2LibVars.h"
 #include "GM2PlaceAlongPath.h"
 #include "IllustratorTLB.h"
@@ -126,7 +127,8 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
   // The groups draw the outlines as collected: keep them aside when the inset will replace them.
   TShapeData asCollected;
   const TShapeData& outlines = gap > 0 ? asCollected : CollectedShapes;
-  bool ready = true;
+  const bool closed = AnyEnclosedArea(CollectedShapes);
+  bool ready = true, failed = false;
   try {
     if (gap > 0) {
       CopyShapeData(CollectedShapes, asCollected);
@@ -134,6 +136,7 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
     }
   } catch (...) {
     ready = false;  // no shape gets a group; the entry still comes
+    failed = true;
   }
 
   if (ready) {
@@ -152,10 +155,11 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
         AllStonesToDraw.Path = OutlineOf(outlines.Shape[i]);
         AddToListOfStonesToDraw(AllStonesToDraw);
       } catch (...) {
-        // This shape's group is lost; the others still get theirs.
+        failed = true;  // this shape's group is lost; the others still get theirs
       }
     }
   }
+  ReportEmptyResult(FillEmptyReason(failed, closed, ready && !AnyEnclosedArea(CollectedShapes)));
   AddPreview(caption);
 }
 
@@ -338,6 +342,7 @@ void FillIsland() {
   }
   const TFillParameters& p = FillParameters;
   const double D = FirstStone().D;
+  bool failed = false, firstRingLaid = false;
   try {
     for (int32_t i = 0; i < CollectedShapes.count; ++i) {
       TOneShapeData& shape = CollectedShapes.Shape[i];
@@ -350,6 +355,7 @@ void FillIsland() {
         else
           ring = OutlineOf(shape);
         if (ring.SbpCount < 1) break;  // the shape is used up
+        firstRingLaid = true;
         for (int32_t j = 0; j < ring.SbpCount; ++j) {
           TAllStonesToDraw group;
           PlaceStonesAlongPath(ring, j, true, p.FL3F_dx, true, true, FilterStones.Tangent, 0, 0, group);
@@ -360,8 +366,9 @@ void FillIsland() {
       }
     }
   } catch (...) {
-    // The remaining rings and shapes are lost; what was laid is still shown.
+    failed = true;  // the remaining rings and shapes are lost; what was laid is still shown
   }
+  ReportEmptyResult(FillEmptyReason(failed, AnyEnclosedArea(CollectedShapes), !firstRingLaid));
   AddPreview("Fill Island");
 }
 
@@ -373,7 +380,8 @@ void FillWithShape() {
   const TFillParameters& p = FillParameters;
   const double firstD = FirstStone().D;
   const double lastR = LastStone().R;
-  bool masked = false;
+  bool masked = false, closed = false, insetEmpty = false;
+  int32_t laid = 0;
   try {
     const int32_t n = TruncToFixed(p.FL6F_MethodParameter);
     for (const double side : {1.0, -1.0}) {
@@ -391,18 +399,28 @@ void FillWithShape() {
       }
     }
 
+    laid = EnabledStoneCount(ListOfStonesToDraw);
     TShapeData asCollected;
     CopyShapeData(CollectedShapes, asCollected);
+    closed = AnyEnclosedArea(CollectedShapes);
     if (p.FL6F_gap > 0) InsetCollectedShapes(p.FL6F_gap + firstD);
+    insetEmpty = !AnyEnclosedArea(CollectedShapes);
     MaskByCollectedShapes();
     masked = true;
 
     if (ListOfStonesToDraw.count > 0) ListOfStonesToDraw.StonesItem[0].Path = AllOutlines(asCollected);
   } catch (...) {
     // Unmasked contours run outside the selection: without the mask there is nothing to show.
-    if (!masked) return;
+    if (!masked) {
+      ShowEmptyReason(TEmptyReason::Unknown);
+      return;
+    }
   }
   if (FilterStones.FixIntersections) RemoveOverlappingStones(LastToFirst(ListOfStonesToDraw));
+  ReportEmptyResult(laid == 0 ? TEmptyReason::TooSmall
+                    : !closed ? TEmptyReason::NoClosedOutline
+                    : insetEmpty ? TEmptyReason::InsetLeftNothing
+                                 : TEmptyReason::MasterOutside);
   AddPreview("Fill w/Shape");
 }
 
@@ -410,20 +428,21 @@ void FillRandom() {
   const TFillParameters& p = FillParameters;
   const double lastR = LastStone().R;
   TShapeData asCollected;
-  bool ready = true;
+  const bool closed = AnyEnclosedArea(CollectedShapes);
+  bool ready = true, failed = false, room = false;
   try {
     CopyShapeData(CollectedShapes, asCollected);
     if (p.FL7F_Gap > 0) InsetCollectedShapes(p.FL7F_Gap + lastR);
   } catch (...) {
     ready = false;  // no shape gets a group; the entry still comes
+    failed = true;
   }
 
   if (ready) {
     const TBoundRect box = CollectedShapes.BoundBox;
     const double m = p.FL7F_Gap + lastR;
     int32_t xSteps = 0, ySteps = 0;
-    const bool room = RandomSteps((box.Right - box.Left) - 2 * m, xSteps) &&
-                      RandomSteps((box.Top - box.Bottom) - 2 * m, ySteps);
+    room = RandomSteps((box.Right - box.Left) - 2 * m, xSteps) && RandomSteps((box.Top - box.Bottom) - 2 * m, ySteps);
     const int32_t n = CollectedShapes.count;
     for (int32_t i = 0; i < n; ++i) {
       try {
@@ -444,10 +463,14 @@ void FillRandom() {
         AllStonesToDraw.Path = OutlineOf(asCollected.Shape[i]);
         AddToListOfStonesToDraw(AllStonesToDraw);
       } catch (...) {
-        // This shape's group is lost; the others still get theirs.
+        failed = true;  // this shape's group is lost; the others still get theirs
       }
     }
   }
+  // With room for a stone the tries only missed the shapes: no reason to name.
+  TEmptyReason reason = FillEmptyReason(failed, closed, ready && !AnyEnclosedArea(CollectedShapes));
+  if (reason == TEmptyReason::TooSmall && room) reason = TEmptyReason::Unknown;
+  ReportEmptyResult(reason);
   AddPreview("Fill Random");
 }
 

@@ -5,6 +5,7 @@
 
 #include "CollectorForm.h"
 #include "Events.h"
+#include "GM2EmptyResult.h"
 #include "GM2PlaceAlongPath.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
@@ -73,8 +74,9 @@ void PlaceOnLine(int32_t shapeIndex, const TAnchorStretch& stretch) {
   }
 }
 
-// One side of the rows around a shape. The chooser may be narrowed to one entry per row.
-void PlaceRows(int32_t shapeIndex, int side, const TFilterStones& work, bool& firstGroupMade) {
+// One side of the rows around a shape. The chooser may be narrowed to one entry per row. anyOutline
+// tells whether some row had an outline to lay stones on.
+void PlaceRows(int32_t shapeIndex, int side, const TFilterStones& work, bool& firstGroupMade, bool& anyOutline) {
   const TAlongCurveSettings& s = AlongCurveSettings;
   TOneShapeData& shape = CollectedShapes.Shape[shapeIndex];
   const bool outside = s.Direction == kDirectionOutside || (s.Direction == kDirectionBoth && side == 1);
@@ -97,6 +99,7 @@ void PlaceRows(int32_t shapeIndex, int side, const TFilterStones& work, bool& fi
     if (offset > 0) MakeOffsetCurve(shape, false, outline, outside ? offset : -offset);
     else CopyOneShape(shape, outline);
     offset += lastR;
+    if (outline.SbpCount > 0) anyOutline = true;
 
     for (int32_t j = 0; j < outline.SbpCount; ++j) {
       TAllStonesToDraw group;
@@ -152,25 +155,30 @@ void AlongCurveWorker(TProgressForm* form) {
 
   const TAnchorStretch stretch = FindAnchorStretch();
   const int32_t count = CollectedShapes.count;
+  bool failed = false, anyOutline = s.StonesOnLine;
   for (int32_t i = 0; i < count; ++i) {
     if (s.StonesOnLine) {
       try {
         PlaceOnLine(i, stretch);
       } catch (const std::exception&) {
-        // A failure costs only this shape.
+        failed = true;  // a failure costs only this shape
       }
     } else {
       bool firstGroupMade = false;
       for (int side = 0; side < (s.Direction == kDirectionBoth ? 2 : 1); ++side) {
         try {
-          PlaceRows(i, side, work, firstGroupMade);
+          PlaceRows(i, side, work, firstGroupMade, anyOutline);
         } catch (const std::exception&) {
-          // A failure costs only this side.
+          failed = true;  // a failure costs only this side
         }
       }
     }
     Progress(form, static_cast<int>(std::nearbyint(static_cast<double>(i) / (count + 1) * 100)));
   }
+  // Paths are laid open or closed: an empty run is too short a path or rows that came to nothing.
+  ReportEmptyResult(failed ? TEmptyReason::Unknown
+                    : anyOutline ? TEmptyReason::TooSmall
+                                 : TEmptyReason::InsetLeftNothing);
   AddPreview("AlongCurve");
 }
 

@@ -1,6 +1,7 @@
 #include "GM2Vars.h"
 
 #include <stdexcept>
+#include <vector>
 #include <utility>
 
 TFilterStones FilterStones;
@@ -71,6 +72,19 @@ void AddPreview(const std::string& Caption) {
 void ClearPreviewList() {
   PreviewList.Count = 0;
   PreviewList.List.clear();
+}
+
+void RemoveEnabledPreviewEntries() {
+  std::erase_if(PreviewList.List, [](const TOnePreviewList& entry) { return entry.Enabled; });
+  PreviewList.Count = static_cast<int32_t>(PreviewList.List.size());
+}
+
+int32_t EnabledStoneCount(const TListOfStonesToDraw& List) {
+  int32_t n = 0;
+  for (const TAllStonesToDraw& group : List.StonesItem)
+    for (const TOneStoneToDraw& s : group.Stone)
+      if (s.Enable) ++n;
+  return n;
 }
 
 void AssignListOfStonesToDraw(const TListOfStonesToDraw& Source, TListOfStonesToDraw& Dest) { Dest = Source; }

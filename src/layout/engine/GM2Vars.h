@@ -88,6 +88,10 @@ void AddToListOfStonesToDraw(const TAllStonesToDraw& Stones);
 void AddPreview(const std::string& Caption);
 void AppendPreviewEntry(const TListOfStonesToDraw& Stones, const std::string& Caption);
 void ClearPreviewList();
+// Drops the entries whose check box is ticked (their stones were created), keeping the order of the rest.
+void RemoveEnabledPreviewEntries();
+// The stones with Enable set in every group of the list: what a run has to show or create.
+int32_t EnabledStoneCount(const TListOfStonesToDraw& List);
 void AssignListOfStonesToDraw(const TListOfStonesToDraw& Source, TListOfStonesToDraw& Dest);
 void AssignFilterStones(const TFilterStones& Source, TFilterStones& Dest);
 // A chosen row whose stone left the catalogue has the ID 0 and counts in Count; the tools drop such

@@ -221,13 +221,24 @@ int32_t CountCrossings(const TNodeDataArr& nodes, int32_t nodeCount, double Px, 
   return count;
 }
 
-bool PointInSbp(const TSbpData& sbp, double X, double Y) {
-  const TBoundRect& b = sbp.BoundBox;
-  if (X < b.Left || X > b.Right || Y < b.Bottom || Y > b.Top) return false;
+bool EnclosesArea(const TSbpData& sbp) {
   if (sbp.NodeCount < 4) return false;
   const TNodeData& first = sbp.Node[0];
   const TNodeData& last = sbp.Node[sbp.NodeCount - 1];
-  if (first.X != last.X || first.Y != last.Y) return false;
+  return first.X == last.X && first.Y == last.Y;
+}
+
+bool AnyEnclosedArea(const TShapeData& shapes) {
+  for (const TOneShapeData& shape : shapes.Shape)
+    for (const TSbpData& sbp : shape.Sbp)
+      if (sbp.IsCurve && EnclosesArea(sbp)) return true;
+  return false;
+}
+
+bool PointInSbp(const TSbpData& sbp, double X, double Y) {
+  const TBoundRect& b = sbp.BoundBox;
+  if (X < b.Left || X > b.Right || Y < b.Bottom || Y > b.Top) return false;
+  if (!EnclosesArea(sbp)) return false;
   return CountCrossings(sbp.Node, sbp.NodeCount, X, Y) % 2 == 1;
 }
 

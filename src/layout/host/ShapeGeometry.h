@@ -166,6 +166,12 @@ bool PointInSubpath(int32_t ShapeIndex, int32_t SbpIndex, double X, double Y);
 bool PointInShape(int32_t ShapeIndex, double X, double Y);
 void NearestPointOnSubpath(int32_t ShapeIndex, int32_t SbpIndex, TNearestPointData& R, double X, double Y);
 
+// Whether the inside tests count the subpath: a flattened outline that ends where it starts. Open
+// paths enclose nothing.
+bool EnclosesArea(const TSbpData& sbp);
+// Whether any subpath of the collection encloses an area.
+bool AnyEnclosedArea(const TShapeData& shapes);
+
 // The same tests on any subpath, for callers that hold their own shape data.
 bool PointInSbp(const TSbpData& sbp, double X, double Y);
 bool PointInOneShape(const TOneShapeData& shape, double X, double Y);

@@ -516,8 +516,11 @@ void TGM2MainFm::ApplySequence(const std::function<void()>& RunTool) {
     DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSelectStoneItem));
     return;
   }
+  const int32_t entries = PreviewList.Count;
   RunTool();
-  if (PreviewOn) ShowPreviewWindow();
+  // A run without stones has said why; the preview opens only for stones (an open one follows the list).
+  const bool stones = PreviewList.Count > entries && EnabledStoneCount(PreviewList.List.back().Stones) > 0;
+  if (PreviewOn && (stones || PreviewWindowOpen)) ShowPreviewWindow();
 }
 
 void TGM2MainFm::RunAlongCurveFromPage() {

@@ -131,14 +131,6 @@ QPixmap ButtonPicture(bool create) {
   return pm;
 }
 
-int EnabledStoneCount(const TOnePreviewList& entry) {
-  int n = 0;
-  for (const TAllStonesToDraw& group : entry.Stones.StonesItem)
-    for (const TOneStoneToDraw& s : group.Stone)
-      if (s.Enable) ++n;
-  return n;
-}
-
 class BusyScope {
  public:
   BusyScope() { PreviewBusy = true; }
@@ -305,7 +297,7 @@ void TGM2PreviewFm::FillPreviewList() {
   for (const TOnePreviewList& entry : PreviewList.List) {
     auto* row = new QTreeWidgetItem(PList);
     row->setText(0, QString::fromStdString(entry.Caption));
-    row->setText(1, QString::number(EnabledStoneCount(entry)));
+    row->setText(1, QString::number(EnabledStoneCount(entry.Stones)));
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, entry.Enabled ? Qt::Checked : Qt::Unchecked);
   }
@@ -337,13 +329,14 @@ void TGM2PreviewFm::Button1Click() {
   if (PreviewBusy) return;
   int expected = 0;
   for (const TOnePreviewList& entry : PreviewList.List)
-    if (entry.Enabled) expected += EnabledStoneCount(entry);
+    if (entry.Enabled) expected += EnabledStoneCount(entry.Stones);
   const int created = RunCreateCheckedPreviewStones();
   // Nothing made of stones that were there to make (no document, the host refused): the list and
   // the window stay as they are, so the user can try again.
   if (created == 0 && expected > 0) return;
-  // The created entries stay in the list, unticked, so that creating again does not duplicate them.
-  for (TOnePreviewList& entry : PreviewList.List) entry.Enabled = false;
+  // The created entries leave the list: creating again would duplicate them, and their extent would
+  // keep steering the zoom of later results.
+  RemoveEnabledPreviewEntries();
   FillPreviewList();
   Close();
 }

@@ -46,28 +46,33 @@ void AddEntry(const std::string& caption, std::vector<TOneStoneToDraw> stones) {
   AppendPreviewEntry(list, caption);
 }
 
-TEST_F(DocumentCommandsTest, CreateStonesMakesTheTickedEntriesOnceAndUnticksThem) {
+TEST_F(DocumentCommandsTest, CreateStonesMakesTheTickedEntriesOnceAndRemovesThemFromTheList) {
   const int32_t a = StoneOf(1, 1), b = StoneOf(7, 2);
   AddEntry("Fill Grid", {Stone(a, 10, 10), Stone(a, 20, 10), Stone(a, 30, 10, false)});
   AddEntry("AlongCurve", {Stone(b, 50, 50)});
+  AddEntry("Fill Random", {Stone(b, 500, 500)});
   ShowPreviewWindow();
   TGM2PreviewFm& fm = *PreviewFm;
   fm.PList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
   fm.Button1->click();
 
-  EXPECT_EQ(StoneNames(*doc), (std::vector<std::string>{StoneObjectName(a, 3), StoneObjectName(a, 3)}));
+  EXPECT_EQ(StoneNames(*doc), (std::vector<std::string>{StoneObjectName(a, 3), StoneObjectName(a, 3),
+                                                        StoneObjectName(b, 3)}));
   EXPECT_FALSE(PreviewWindowOpen);
-  ASSERT_EQ(PreviewList.Count, 2);  // nothing of the layouts is lost
+  ASSERT_EQ(PreviewList.Count, 1);  // the unticked layout stays
+  EXPECT_EQ(PreviewList.List[0].Caption, "AlongCurve");
   EXPECT_FALSE(PreviewList.List[0].Enabled);
-  EXPECT_FALSE(PreviewList.List[1].Enabled);
   EXPECT_FALSE(PreviewOn);
 
-  // Creating again makes nothing twice; ticking the other entry makes only that one.
+  // The created entries no longer steer the zoom: the one left fills the picture again.
   ShowPreviewWindow();
-  PreviewFm->PList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(PreviewFm->PList->topLevelItemCount(), 1);
+  EXPECT_EQ(PreviewBounds.MinX, 50 - PreviewList.List[0].Stones.StonesItem[0].Stone[0].R);
+  PreviewFm->PList->topLevelItem(0)->setCheckState(0, Qt::Checked);
   PreviewFm->Button1->click();
-  EXPECT_EQ(StoneNames(*doc).size(), 3u);
+  EXPECT_EQ(StoneNames(*doc).size(), 4u);
   EXPECT_EQ(StoneNames(*doc).back(), StoneObjectName(b, 3));
+  EXPECT_EQ(PreviewList.Count, 0);
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
@@ -186,7 +191,7 @@ TEST_F(DocumentCommandsTest, AnAlongCurveLayoutGoesThroughThePreviewIntoTheDocum
   fm.FList->clearSelection();
   fm.ACF_ApplyButton->click();
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Select stone!"});
-  EXPECT_EQ(PreviewList.Count, 1);
+  EXPECT_EQ(PreviewList.Count, 0);  // the created entry left the list
 }
 
 // A grid fill from the fill page: the stones of the preview entry become stone objects inside the shape.

@@ -39,9 +39,13 @@ class FaultSweepTest : public HostWindowsTest {
     path->selected = true;
     const size_t before = dialogs.Messages().size();
 
+    Outcome out;
     app->GetHost()->FailCall(failAt);
     EXPECT_NO_THROW({
       apply(fm);
+      // Counted before "Create stones": the entries it creates leave the list.
+      for (const TOnePreviewList& entry : PreviewList.List)
+        for (const TAllStonesToDraw& group : entry.Stones.StonesItem) out.laid += group.count;
       if (PreviewWindowOpen && PreviewFm) PreviewFm->Button1->click();
     });
     app->GetHost()->FailCall(0);
@@ -50,9 +54,6 @@ class FaultSweepTest : public HostWindowsTest {
     const std::string failed = failAt > 0 ? app->GetHost()->FailedCallMember() : std::string();
     const bool strokeLost = failed == "Stroked" || failed == "StrokeColor" || failed == "StrokeWidth";
 
-    Outcome out;
-    for (const TOnePreviewList& entry : PreviewList.List)
-      for (const TAllStonesToDraw& group : entry.Stones.StonesItem) out.laid += group.count;
     for (const hostsim::PageItemRef& item : doc->AllItems()) {
       if (item == path) continue;
       TStoneName fields;

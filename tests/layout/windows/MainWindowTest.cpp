@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeView>
 
 #include <filesystem>
@@ -297,6 +298,9 @@ TEST_F(MainWindowTest, TheApplySequence) {
   auto tool = [&runs] {
     ++runs;
     ClearListOfStonesToDraw();
+    AllStonesToDraw = TAllStonesToDraw{};
+    AddStoneToDraw(1, 0, true, 10, 10, 0, 1, true, true);
+    AddToListOfStonesToDraw(AllStonesToDraw);
     AddPreview("Fill Grid");
   };
   fm.ApplySequence(tool);
@@ -312,10 +316,22 @@ TEST_F(MainWindowTest, TheApplySequence) {
   EXPECT_EQ(PreviewList.List[0].Caption, "Fill Grid");
   EXPECT_TRUE(PreviewWindowOpen);
 
-  // A tool that switches preview off shows no preview window.
+  // A tool that switches preview off, or whose run placed no stone, shows no preview window; an open
+  // one follows the list.
   PreviewFm->Close();
   fm.ApplySequence([] { PreviewOn = false; });
   EXPECT_FALSE(PreviewWindowOpen);
+  auto empty = [] {
+    ClearListOfStonesToDraw();
+    AddPreview("Fill Grid");
+  };
+  fm.ApplySequence(empty);
+  EXPECT_FALSE(PreviewWindowOpen);
+  EXPECT_EQ(PreviewList.Count, 2);
+  fm.ApplySequence(tool);
+  ASSERT_TRUE(PreviewWindowOpen);
+  fm.ApplySequence(empty);
+  EXPECT_EQ(PreviewFm->PList->topLevelItemCount(), 4);
 }
 
 TEST_F(MainWindowTest, SettingsRowAndFavouritesSurviveClosingAndReopening) {

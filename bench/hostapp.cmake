@@ -1,0 +1,5 @@
+mivo_benchmark(bench_runner SOURCES ${CMAKE_CURRENT_LIST_DIR}/RunnerBench.cpp DEPS mivo_hostapp mivo_hostsim)
+target_compile_definitions(bench_runner PRIVATE MIVO_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/resources/samples")
+if(TARGET MivoAICS51_Glimra)
+  add_dependencies(bench_runner MivoAICS51_Glimra mivo_sample_library)
+endif()
