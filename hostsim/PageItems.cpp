@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Document.h"
 #include "Views.h"
 
 namespace hostsim {
@@ -117,6 +118,16 @@ Variant Rotate(PageItem& i, Args args) {
   return Variant();
 }
 
+// The layer the item lies on, at any depth of groups.
+Variant LayerOf(PageItem& i, Args) {
+  for (ItemContainer* c = i.Parent(); c;) {
+    if (auto* layer = dynamic_cast<Layer*>(c)) return Variant(layer->shared_from_this());
+    auto* item = dynamic_cast<PageItem*>(c);
+    c = item ? item->Parent() : nullptr;
+  }
+  throw plat::AutomationError("Layer", "the item is on no layer");
+}
+
 Variant ZOrder(PageItem& i, Args) {
   if (!i.Parent()) throw plat::AutomationError("ZOrderPosition", "the item is in no container");
   return Variant(static_cast<int32_t>(i.Parent()->IndexOf(i) + 1));
@@ -148,6 +159,7 @@ std::vector<MemberDef> PageItem::PageItemMembers() {
       .Prop("Clipping", std::nullopt, [](PageItem& i, Args) { return Variant(i.clipping); },
             [](PageItem& i, Args, const Variant& v) { i.clipping = v.ToBool(); })
       .Prop("ZOrderPosition", std::nullopt, ZOrder)
+      .Prop("Layer", std::nullopt, LayerOf)
       .Method("Delete", std::nullopt, [](PageItem& i, Args) { i.DeleteItem(); return Variant(); })
       .Method("Duplicate", std::nullopt, Duplicate)
       .Method("Rotate", std::nullopt, Rotate)
