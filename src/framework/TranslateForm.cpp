@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 68;
+constexpr int GlimraCaptionsLength = 87;
 
 void FillDefaults() {
   Errors.fill({});
@@ -76,6 +76,14 @@ void FillDefaults() {
   row[63] = "The screen cannot be read here. Type the colour as six hexadecimal digits (BBGGRR).";
   row[64] = "Could NOT copy the picture to ";
   row[65] = "Could NOT create the folder ";
+  row[79] = "Stones: %1";
+  row[80] = "Holes: %1";
+  row[81] = "Pairs of holes closer than the minimum bridge: %1";
+  row[82] = "Select the stones of those pairs?";
+  row[83] = "The document has a layer \"Stencil\" already. Replace its content?";
+  row[84] = "The layer \"Stencil\" holds stones. Move them to another layer first.";
+  row[85] = "The stencil could not be made; its layer was removed again.";
+  row[86] = "Shapes converted: %1, left alone: %2";
 }
 
 }  // namespace

@@ -204,8 +204,8 @@ void TGM2MainFm::FormCreate() {
 
 std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
   return {Setshape1, Catalog_CSVExport, Catalog_CSVImport, Catalog_SeriesExport,
-          Catalog_SeriesImport, Stencil_MakeStencil, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
-          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithStone, EDF_ReplaceShapeWithMasterShape,
+          Catalog_SeriesImport, Tools_SetTexture, Tools_ImportShirt, BMF_StartMaster,
+          EDF_RemoveIntersections, N13, N14, N15, EDF_ReplaceShapeWithMasterShape,
           MenuItem1, N16, EDF_SetSpacing, N1, MenuItem2, N12, EDF_ReplaceUnderFill, EDF_ReplaceUnderOutline};
 }
 
@@ -270,9 +270,14 @@ void TGM2MainFm::ConnectCommands() {
       RunStoneScan(mode);
     });
   connect(ToolButton_Statistics, &QToolButton::clicked, this, [] { RunStoneScan(kScanStatistics); });
-  // Buttons whose own command is not part of the module open their menu instead.
-  for (QToolButton* b : {ToolButton_Stencil, ToolButton_Tools})
-    b->setPopupMode(QToolButton::InstantPopup);
+  connect(Stencil_MakeStencil, &QAction::triggered, this, [] { RunMakeStencil(); });
+  connect(ToolButton_Stencil, &QToolButton::clicked, this, [] { RunMakeStencil(); });
+  connect(EDF_ReplaceShapeWithStone, &QPushButton::clicked, this, [this] {
+    CollectSelectedStones(true);
+    RunShapesToStones();
+  });
+  // Tools has no command of its own: its button opens its menu.
+  ToolButton_Tools->setPopupMode(QToolButton::InstantPopup);
 }
 
 // ---- the chooser ----
