@@ -16,6 +16,7 @@
 #include "MivoDialogs.h"
 #include "TranslateForm.h"
 
+using namespace plat::literals;
 using plat::Variant;
 
 TGM2FEditFm* EditFm = nullptr;
@@ -151,6 +152,33 @@ bool ReplaceObject(const Variant& old, const Variant& created) {
   return true;
 }
 
+// Makes Layer the document's current layer while it lives, so that new objects go on it, and the
+// layer before current again afterwards; an empty Layer changes nothing.
+class TScopedCurrentLayer {
+ public:
+  explicit TScopedCurrentLayer(const Variant& Layer) {
+    if (Layer.IsEmpty()) return;
+    const Variant doc = HostApp.Get("aiAD"_id);
+    const Variant before = doc.Get("aiCL"_id);
+    if (plat::SameObject(before, Layer)) return;
+    doc.Put("aiCL"_id, Layer);
+    doc_ = doc;
+    before_ = before;
+  }
+  ~TScopedCurrentLayer() {
+    if (doc_.IsEmpty()) return;
+    try {
+      doc_.Put("aiCL"_id, before_);
+    } catch (...) {
+    }
+  }
+  TScopedCurrentLayer(const TScopedCurrentLayer&) = delete;
+  TScopedCurrentLayer& operator=(const TScopedCurrentLayer&) = delete;
+
+ private:
+  Variant doc_, before_;
+};
+
 // The chosen stone whose diameter is nearest Size; of stones equally near, the first.
 const TFilterOneStone* NearestChosenStone(double Size) {
   const TFilterOneStone* best = nullptr;
@@ -161,7 +189,7 @@ const TFilterOneStone* NearestChosenStone(double Size) {
 
 // Modes 2 and 14: every collected object that is no stone object and that Take accepts becomes the
 // stone Pick chooses for its bounds (none: the object is left alone), at the centre of its bounds
-// with both flags set, on the layer InLayer gives (empty: the current layer); the object is deleted.
+// with both flags set, on the layer InLayer gives (empty: the current one); the object is deleted.
 template <class Take, class Pick, class InLayer>
 void ConvertToStones(Take&& take, Pick&& pick, InLayer&& inLayer) {
   ShapesConverted = ShapesLeftAlone = 0;
@@ -176,8 +204,11 @@ void ConvertToStones(Take&& take, Pick&& pick, InLayer&& inLayer) {
     bool converted = false;
     if (const TFilterOneStone* stone = pick(shape.BoundBox)) {
       const TBoundRect& b = shape.BoundBox;
-      const Variant created =
-          CreateStoneObject(stone->Color, stone->ID, true, CentreX(b), CentreY(b), stone->R, true, 0, inLayer(shape));
+      Variant created;
+      {
+        const TScopedCurrentLayer on(inLayer(shape));
+        created = CreateStoneObject(stone->Color, stone->ID, true, CentreX(b), CentreY(b), stone->R, true, 0);
+      }
       converted = created.IsObject() && ReplaceObject(Variant(shape.OriginalShape), created);
     }
     ++(converted ? ShapesConverted : ShapesLeftAlone);
@@ -335,7 +366,10 @@ void EditSetProgress(int32_t Position) {
 }
 
 void EditStepProgress(int32_t Position) {
-  if (EditFm) EditFm->StepProgress(Position);
+  if (EditFm)
+    EditFm->StepProgress(Position);
+  else
+    plat::ProcessMessages();
 }
 
 // --- entries --------------------------------------------------------------------------------------

@@ -119,7 +119,7 @@ void ConnectStonesWorker();
 
 // Moves the window's progress bar (when there is a window) and lets events run.
 void EditSetProgress(int32_t Position);
-// The same only when the position changes: for steps far cheaper than a pass of events.
+// The same, only when the position changes: for the runners that step once per page item.
 void EditStepProgress(int32_t Position);
 
 // The unit's start-up and clean-up: the unit state back to its first values.

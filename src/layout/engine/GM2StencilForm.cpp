@@ -253,13 +253,13 @@ TSbpData OutlineOf(const std::vector<std::array<double, 2>>& anchors) {
   return o;
 }
 
-// One hole on Layer for the stone. Throws when the host fails.
-THole MakeHole(const TStencilStone& stone, const Variant& layer, const Variant& black) {
+// One hole for the stone on the current layer. Throws when the host fails.
+THole MakeHole(const TStencilStone& stone, const Variant& black) {
   const TStencilSettings& set = StencilSettings;
   const bool outline = set.FollowOutline && (stone.Type == kSeriesStar || stone.Type == kSeriesRectangle);
   const int32_t type = outline ? stone.Type : kSeriesCircle;
   THole hole{stone.X, stone.Y, GrownOutlineRadius(type, stone.R, set.Allowance / 2), {}};
-  const Variant item = CreateStoneOutline(type, hole.X, hole.Y, hole.R, layer);
+  const Variant item = CreateStoneOutline(type, hole.X, hole.Y, hole.R);
   item.Put("Name", kHoleName);
   SetPlainOutlineStyle(item, black);
   if (!outline) return hole;
@@ -278,17 +278,19 @@ std::vector<THole> MakeHoles(const Variant& doc, const std::vector<TStencilStone
   const Variant current = doc.Get("aiCL"_id);
   const Variant layer = doc.Get("Layers").Invoke("Add");
   try {
-    // Adding a layer makes it the current one; the stones of the next layouts belong elsewhere.
-    doc.Put("aiCL"_id, current);
+    // New outlines go on the current layer: the new one while the holes are made, then the user's
+    // again, where the stones of the next layouts belong.
+    doc.Put("aiCL"_id, layer);
     layer.Put("Name", kStencilLayerName);
     const Variant black = NewHostColor();
     SetHostColor(black, 0);
     std::vector<THole> holes;
     holes.reserve(stones.size());
     for (std::size_t i = 0; i < stones.size(); ++i) {
-      holes.push_back(MakeHole(stones[i], layer, black));
+      holes.push_back(MakeHole(stones[i], black));
       EditStepProgress(static_cast<int32_t>(50 + (i + 1) * 50 / stones.size()));
     }
+    doc.Put("aiCL"_id, current);
     if (!StencilOldLayer.IsEmpty()) StencilOldLayer.Invoke("Delete");
     return holes;
   } catch (...) {

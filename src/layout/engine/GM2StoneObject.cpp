@@ -99,10 +99,9 @@ int32_t StoneSeriesType(int32_t StoneID) {
   return kSeriesCircle;
 }
 
-Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R, const Variant& Layer) {
+Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R) {
   const double x = X / MMPerPoint, y = Y / MMPerPoint, r = R / MMPerPoint;
-  const Variant layer = Layer.IsEmpty() ? HostApp.Get("aiAD"_id).Get("aiCL"_id) : Layer;
-  const Variant paths = layer.Get("caPA"_id);
+  const Variant paths = HostApp.Get("aiAD"_id).Get("aiCL"_id).Get("caPA"_id);
   Variant item;
   switch (SeriesType) {
     case kSeriesStar:
@@ -117,22 +116,6 @@ Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R, con
   }
   if (!item.IsObject()) throw plat::AutomationError("caPA", "the host created no path");
   return item;
-}
-
-double GrownOutlineRadius(int32_t SeriesType, double R, double Distance) {
-  if (SeriesType != kSeriesStar) return R + Distance;
-  // Distance of a star edge (tip to inner corner, pi / points apart) from the centre, per unit R.
-  const double a = std::numbers::pi / kStarPoints;
-  const double edge = kStarInnerRatio * std::sin(a) /
-                      std::sqrt(1 + kStarInnerRatio * kStarInnerRatio - 2 * kStarInnerRatio * std::cos(a));
-  return R + Distance / edge;
-}
-
-void SetPlainOutlineStyle(const Variant& Item, const Variant& Black) {
-  Item.Put("filled", false);
-  Item.Put("stroked", true);
-  Item.Put("StrokeColor", Black);
-  Item.Put("StrokeWidth", int32_t{1});
 }
 
 Variant NewHostColor() { return Variant(plat::CreateObject(plat::kClassRGBColor)); }
@@ -156,13 +139,8 @@ void KeepCentre(const Variant& item, int32_t seriesType, double x, double y) {
 
 }  // namespace
 
-void TurnStoneOutline(const Variant& Item, int32_t SeriesType, double X, double Y, double Angle) {
-  Item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
-  if (SeriesType == kSeriesStar) KeepCentre(Item, SeriesType, X, Y);
-}
-
 Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double X, double Y, double R, bool UseSize,
-                          double Angle, const Variant& Layer) {
+                          double Angle) {
   const Variant fill = NewHostColor();
   const Variant stroke = NewHostColor();
   const int32_t type = StoneSeriesType(StoneID);
@@ -170,7 +148,7 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
 
   Variant item;
   try {
-    item = CreateStoneOutline(type, X, Y, R, Layer);
+    item = CreateStoneOutline(type, X, Y, R);
   } catch (...) {
     return Variant(int32_t{0});
   }
@@ -196,7 +174,10 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
   }
   if (Angle != 0) {
     try {
-      TurnStoneOutline(item, type, X, Y, Angle);
+      item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
+      // The host turns about the centre of the bounds, which for a star is not the star's own centre:
+      // move it back, so a turned star sits where the layout put it.
+      if (type == kSeriesStar) KeepCentre(item, type, X, Y);
     } catch (...) {
     }
   }
@@ -246,26 +227,18 @@ void InitStoneObjects() {
 
 void DoneStoneObjects() { SetStoneOutput(nullptr); }
 
-std::vector<std::array<double, 2>> ReadPathAnchors(const Variant& Item) {
-  std::vector<std::array<double, 2>> anchors;
-  if (Item.Get("PageItemType").ToInt() != kHostPathItem) return anchors;
+bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement& Placement) {
+  if (Item.Get("PageItemType").ToInt() != kHostPathItem) return false;
   const Variant points = Item.Get("PathPoints");
   const int32_t n = points.Get("Count").ToInt();
+  if (n < 1) return false;
+  std::vector<std::array<double, 2>> anchors;
+  double sx = 0, sy = 0;
   for (int32_t j = 1; j <= n; ++j) {
     const auto a = points.Item(j).Get("Anchor").ToPoint();
     anchors.push_back({a[0] * MMPerPoint, a[1] * MMPerPoint});
-  }
-  return anchors;
-}
-
-bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement& Placement) {
-  const std::vector<std::array<double, 2>> anchors = ReadPathAnchors(Item);
-  if (anchors.empty()) return false;
-  const double n = static_cast<double>(anchors.size());
-  double sx = 0, sy = 0;
-  for (const auto& a : anchors) {
-    sx += a[0];
-    sy += a[1];
+    sx += anchors.back()[0];
+    sy += anchors.back()[1];
   }
   const double cx = sx / n, cy = sy / n;
   double angle = 0;
@@ -290,4 +263,38 @@ bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement
   }
   Placement = {cx, cy, angle};
   return true;
+}
+
+// --- outlines that are no stones ----------------------------------------------------------------------
+
+double GrownOutlineRadius(int32_t SeriesType, double R, double Distance) {
+  if (SeriesType != kSeriesStar) return R + Distance;
+  // Distance of a star edge (tip to inner corner, pi / points apart) from the centre, per unit R.
+  const double a = std::numbers::pi / kStarPoints;
+  const double edge = kStarInnerRatio * std::sin(a) /
+                      std::sqrt(1 + kStarInnerRatio * kStarInnerRatio - 2 * kStarInnerRatio * std::cos(a));
+  return R + Distance / edge;
+}
+
+void TurnStoneOutline(const Variant& Item, int32_t SeriesType, double X, double Y, double Angle) {
+  Item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
+  if (SeriesType == kSeriesStar) KeepCentre(Item, SeriesType, X, Y);
+}
+
+std::vector<std::array<double, 2>> ReadPathAnchors(const Variant& Item) {
+  std::vector<std::array<double, 2>> anchors;
+  if (Item.Get("PageItemType").ToInt() != kHostPathItem) return anchors;
+  const Variant points = Item.Get("PathPoints");
+  for (int32_t j = 1, n = points.Get("Count").ToInt(); j <= n; ++j) {
+    const auto a = points.Item(j).Get("Anchor").ToPoint();
+    anchors.push_back({a[0] * MMPerPoint, a[1] * MMPerPoint});
+  }
+  return anchors;
+}
+
+void SetPlainOutlineStyle(const Variant& Item, const Variant& Black) {
+  Item.Put("filled", false);
+  Item.Put("stroked", true);
+  Item.Put("StrokeColor", Black);
+  Item.Put("StrokeWidth", int32_t{1});
 }

@@ -48,22 +48,11 @@ bool IsSizedCatalogStone(const std::string& Name, int32_t& StoneID);
 // The series type that decides a stone's outline; a stone the catalogue does not know is a circle.
 int32_t StoneSeriesType(int32_t StoneID);
 
-// A new path object on top of Layer (empty: the current layer of the active document), centred at
-// (X, Y) with radius R (millimetres): a five-pointed star (inner radius 0.7 R) for the star type, an
-// axis-parallel square of side 2R for the rectangle type, else a circle of diameter 2R. Throws when
-// the host creates nothing.
-plat::Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R, const plat::Variant& Layer = {});
-// The R to hand CreateStoneOutline for the outline of radius R grown outward by Distance, every edge
-// moved out by Distance with sharp corners. Every edge of these outlines lies at the same distance
-// from the centre, so the grown outline is the same outline scaled: R + Distance for a circle or a
-// square, about R + 1.45 Distance for the star.
-double GrownOutlineRadius(int32_t SeriesType, double R, double Distance);
-// Turns an outline made by CreateStoneOutline at (X, Y) by Angle degrees about its centre, keeping
-// that centre where it was (the host turns about the centre of the bounds, which for a star is not
-// the star's own). Throws when the host fails.
-void TurnStoneOutline(const plat::Variant& Item, int32_t SeriesType, double X, double Y, double Angle);
-// The anchors of a path item in millimetres; none when the item is no path.
-std::vector<std::array<double, 2>> ReadPathAnchors(const plat::Variant& Item);
+// A new path object on the current layer of the active document, centred at (X, Y) with radius R
+// (millimetres): a five-pointed star (inner radius 0.7 R) for the star type, an axis-parallel square
+// of side 2R for the rectangle type, else a circle of diameter 2R. Throws when the host creates
+// nothing.
+plat::Variant CreateStoneOutline(int32_t SeriesType, double X, double Y, double R);
 // Where a stone object sits and how it is turned, read back from the host. For a path the centre is
 // the mean of its anchors, which is the centre of every outline CreateStoneOutline makes (the centre
 // of the bounds is not, for a star), and the turn is the direction of its farthest anchor reduced by
@@ -78,18 +67,14 @@ bool ReadStonePlacement(const plat::Variant& Item, int32_t SeriesType, TStonePla
 // A new host RGB colour object, and setting it to a 0x00BBGGRR value (each component 0 to 255).
 plat::Variant NewHostColor();
 void SetHostColor(const plat::Variant& HostColor, int32_t Color);
-// The look of a plain outline, not a stone: no fill, stroked with Black at width 1. Throws when the
-// host fails.
-void SetPlainOutlineStyle(const plat::Variant& Item, const plat::Variant& Black);
 
 // Creates one stone object: filled with Color, black stroke of width 1, named after StoneID and the
 // two flags, rotated by Angle degrees about its centre unless Angle is 0. Returns the new page item,
 // or the integer 0 when there is none. An object that cannot be named (or coloured before that) is
 // deleted again and counts as not created, so the document never keeps a stone no tool recognises.
 // Shows no message; only a failure to make the two host colours leaves as an exception.
-// Layer as in CreateStoneOutline.
 plat::Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double X, double Y, double R,
-                                bool UseSize, double Angle, const plat::Variant& Layer = {});
+                                bool UseSize, double Angle);
 
 // Places the catalogue stone at the centre of the document's view, with both flags set. Does nothing
 // without a document or when anything fails.
@@ -108,3 +93,20 @@ extern int32_t DocumentStonesCreated;
 // off) and clean-up (removes it).
 void InitStoneObjects();
 void DoneStoneObjects();
+
+// Outlines that are no stones (the holes of a stencil), drawn with CreateStoneOutline.
+
+// The R to hand CreateStoneOutline for the outline of radius R grown outward by Distance, every edge
+// moved out by Distance with sharp corners. Every edge of these outlines lies at the same distance
+// from the centre, so the grown outline is the same outline scaled: R + Distance for a circle or a
+// square, about R + 1.45 Distance for the star.
+double GrownOutlineRadius(int32_t SeriesType, double R, double Distance);
+// Turns an outline made by CreateStoneOutline at (X, Y) by Angle degrees about its centre, keeping
+// that centre where it was (the host turns about the centre of the bounds, which for a star is not
+// the star's own). Throws when the host fails.
+void TurnStoneOutline(const plat::Variant& Item, int32_t SeriesType, double X, double Y, double Angle);
+// The anchors of a path item in millimetres; none when the item is no path.
+std::vector<std::array<double, 2>> ReadPathAnchors(const plat::Variant& Item);
+// The look of a plain outline, not a stone: no fill, stroked with Black at width 1. Throws when the
+// host fails.
+void SetPlainOutlineStyle(const plat::Variant& Item, const plat::Variant& Black);

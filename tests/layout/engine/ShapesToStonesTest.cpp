@@ -26,8 +26,9 @@ class ShapesToStonesTest : public DocumentTest {
   std::shared_ptr<PathItem> Circle(double x, double y, double d, const std::shared_ptr<Layer>& on) {
     THostState state;
     ConnectToHost(state);
-    auto p = std::dynamic_pointer_cast<PathItem>(CreateStoneOutline(kSeriesCircle, x, y, d / 2, plat::Variant(on)).ToObject());
+    auto p = std::dynamic_pointer_cast<PathItem>(CreateStoneOutline(kSeriesCircle, x, y, d / 2).ToObject());
     p->selected = true;
+    on->Add(p);
     return p;
   }
 
