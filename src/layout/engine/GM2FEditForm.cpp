@@ -38,6 +38,12 @@ constexpr int kErrSelectObjects = 1;
 constexpr int kModuleCaptionRow = 32;
 constexpr int kCaptionSelectMoreThanOneStone = 3;
 constexpr int kCaptionSelectStone = 5;
+
+constexpr const char* kConnectCaption = "Connect stones";
+// Connect lays its row on a straight polyline of four nodes: the placement needs at least four.
+constexpr double kLineInnerNodes[2] = {0.3, 0.6};
+
+// The stencil's and the shape conversion's texts.
 constexpr int kCaptionStencilStones = 79;
 constexpr int kCaptionStencilHoles = 80;
 constexpr int kCaptionStencilClosePairs = 81;
@@ -57,10 +63,6 @@ constexpr double kSizeTolerance = 1e-9;
 // Convert shapes to stones leaves a shape alone when it is more than this part of the nearest
 // stone's diameter off that diameter.
 constexpr double kMostOffDiameter = 0.5;
-
-constexpr const char* kConnectCaption = "Connect stones";
-// Connect lays its row on a straight polyline of four nodes: the placement needs at least four.
-constexpr double kLineInnerNodes[2] = {0.3, 0.6};
 
 const std::string& Caption(int Item) { return ProgressCaption(kModuleCaptionRow, Item); }
 

@@ -67,13 +67,12 @@ extern double EditGap;  // millimetres
 extern int32_t ReplaceStoneID;
 extern int32_t ReplaceColorID;
 extern int32_t ReplaceSizeID;
-// Stone objects the last run of mode 5 or 6 could not change.
-extern int32_t EditUnchangedCount;
-
 // What the last run of mode 14 did: shapes converted, and closed shapes left alone (too far from
 // every chosen size, or the stone could not be made).
 extern int32_t ShapesConverted;
 extern int32_t ShapesLeftAlone;
+// Stone objects the last run of mode 5 or 6 could not change.
+extern int32_t EditUnchangedCount;
 
 // The text the colour and size changes show when some stones could not be changed.
 inline constexpr const char* kStonesNotChangedText = "Stones not changed (no such stone in the catalog): ";
