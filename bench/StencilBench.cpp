@@ -37,7 +37,7 @@ void BM_MakeStencil(benchmark::State& state) {
     if (StencilResult.Failed || StencilResult.Holes != n || StencilResult.ClosePairs != 0)
       state.SkipWithError("the stencil is not what it should be");
     ReleaseStencilResult();
-    doc->DeleteLayer(*doc->Layers().back());
+    doc->RemoveLayer(*doc->Layers().back());
     state.ResumeTiming();
   }
   DoneHostConnection();

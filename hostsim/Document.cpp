@@ -145,8 +145,10 @@ const std::vector<MemberDef>& Layer::Members() const {
                 [](Layer& l, Args, const Variant& v) { l.visible = v.ToBool(); })
           .Method("Delete", std::nullopt,
                   [](Layer& l, Args) {
-                    if (!l.OwnerDocument()) throw plat::AutomationError("Delete", "the layer belongs to no document");
-                    l.OwnerDocument()->DeleteLayer(l);
+                    Document* doc = l.OwnerDocument();
+                    if (!doc) throw plat::AutomationError("Delete", "the layer belongs to no document");
+                    if (doc->Layers().size() < 2) throw plat::AutomationError("Delete", "a document keeps one layer");
+                    doc->RemoveLayer(l);
                     return Variant();
                   })
           .Prop("PathItems", "caPA"_id,
@@ -181,16 +183,18 @@ std::shared_ptr<Layer> Document::AddLayer(std::string name) {
   return layers_.back();
 }
 
-void Document::DeleteLayer(const Layer& layer) {
-  if (layers_.size() <= 1) throw plat::AutomationError("Delete", "a document keeps at least one layer");
-  const auto it = std::find_if(layers_.begin(), layers_.end(), [&](const auto& l) { return l.get() == &layer; });
-  if (it == layers_.end()) throw plat::AutomationError("Delete", "the layer is not in this document");
-  const std::size_t index = static_cast<std::size_t>(it - layers_.begin());
-  const std::shared_ptr<Layer> gone = *it;
-  layers_.erase(it);
-  if (currentLayer_ > index || currentLayer_ >= layers_.size()) --currentLayer_;
-  ContainerChanged();
-  gone->Detach();
+void Document::RemoveLayer(const Layer& layer) {
+  if (layers_.size() < 2) return;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    if (layers_[i].get() != &layer) continue;
+    const std::shared_ptr<Layer> keep = layers_[i];
+    layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(i));
+    keep->Detach();
+    if (currentLayer_ >= i && currentLayer_ > 0) --currentLayer_;
+    // Views of the document's items read them again.
+    ContainerChanged();
+    return;
+  }
 }
 
 void Document::SetCurrentLayer(const Layer& layer) {

@@ -45,8 +45,8 @@ class Document : public Object {
   Application* App() const { return app_; }
   const std::vector<std::shared_ptr<Layer>>& Layers() const { return layers_; }
   std::shared_ptr<Layer> AddLayer(std::string name);
-  // Takes the layer and everything on it out of the document; the last layer cannot go.
-  void DeleteLayer(const Layer& layer);
+  // Takes a layer out; its items stop answering. A document keeps at least one layer.
+  void RemoveLayer(const Layer& layer);
   const std::shared_ptr<Layer>& CurrentLayer() const { return layers_[currentLayer_]; }
   void SetCurrentLayer(const Layer& layer);
 
