@@ -55,8 +55,9 @@ constexpr int kCaptionShapesConverted = 86;
 
 constexpr const char* kQuestionCaption = "Glimra";
 
-// PageItemType of the host's paths and compound paths.
+// PageItemType of the host's compound paths, groups and paths.
 constexpr int32_t kHostCompoundPath = 1;
+constexpr int32_t kHostGroup = 3;
 constexpr int32_t kHostPath = 5;
 // Sizes this close count as equal: what a length loses on its way through points and back.
 constexpr double kSizeTolerance = 1e-9;
@@ -232,6 +233,42 @@ bool IsClosedShape(const Variant& item) {
     default:
       return false;
   }
+}
+
+// The members of a group, at any depth, as shapes of their own: what is selected with the group.
+void AddGroupMembers(const Variant& group, std::vector<TOneShapeData>& out) {
+  const Variant members = group.Get("PageItems");
+  const int32_t n = members.Get("Count").ToInt();
+  for (int32_t j = 1; j <= n; ++j) {
+    const Variant member = members.Item(j);
+    if (member.Get("PageItemType").ToInt() == kHostGroup) {
+      AddGroupMembers(member, out);
+      continue;
+    }
+    TOneShapeData shape;
+    shape.OriginalShape = member.ToObject();
+    shape.Name = member.Get("Name").ToString();
+    shape.BoundBox = CollectorItemBounds(member);
+    out.push_back(std::move(shape));
+  }
+}
+
+// Replaces every collected group by its members; a group that cannot be read is left out.
+void ExpandCollectedGroups() {
+  std::vector<TOneShapeData> shapes;
+  for (TOneShapeData& shape : CollectedShapes.Shape) {
+    try {
+      if (Variant(shape.OriginalShape).Get("PageItemType").ToInt() == kHostGroup) {
+        AddGroupMembers(Variant(shape.OriginalShape), shapes);
+        continue;
+      }
+    } catch (...) {
+      continue;
+    }
+    shapes.push_back(std::move(shape));
+  }
+  CollectedShapes.Shape = std::move(shapes);
+  CollectedShapes.count = static_cast<int32_t>(CollectedShapes.Shape.size());
 }
 
 Variant LayerOfShape(const TOneShapeData& shape) {
@@ -482,6 +519,7 @@ void ShapesToStonesWorker() {
 }
 
 void ConvertCollectedShapesToStones() {
+  ExpandCollectedGroups();
   ConvertToStones([](const TOneShapeData& shape) { return IsClosedShape(Variant(shape.OriginalShape)); },
                   [](const TBoundRect& b) -> const TFilterOneStone* {
                     const double size = std::max(b.Right - b.Left, b.Top - b.Bottom);

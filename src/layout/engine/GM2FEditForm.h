@@ -24,10 +24,11 @@
 //     the entry says afterwards how many were left.
 //   13 stencil for cutting: see GM2StencilForm.h.
 //   14 convert shapes to stones: every selected closed shape (a closed path, or a compound path of
-//     closed paths) that is not a stone object becomes the chosen stone whose diameter is nearest to
-//     the larger of its width and height, the first of equal ones, at the centre of its bounds, with
-//     both flags set, on top of the shape's own layer; the shape is deleted. A shape more than 50%
-//     off that stone's diameter is left alone, and counted.
+//     closed paths; the members of a selected group too) that is not a stone object becomes the
+//     chosen stone whose diameter is nearest to the larger of its width and height, the first of
+//     equal ones, at the centre of its bounds, with both flags set, on top of the shape's own layer;
+//     the shape is deleted. A shape more than 50% off that stone's diameter is left alone, and
+//     counted.
 // A new object goes on top of the current layer (mode 14: of the shape's layer) and is selected in
 // place of the one it replaces; when it cannot be made, the old object stays. Objects that are not
 // stone objects are left alone by modes 3 to 6; stone objects are left alone by modes 2 and 14.

@@ -33,6 +33,11 @@ class ShapesToStonesTest : public DocumentTest {
   }
 
   std::string Stone(std::size_t size) const { return StoneObjectName(sizes.stones[size][0], kCatalogStoneFlags); }
+  std::shared_ptr<PathItem> One(const std::string& name) const {
+    const auto found = PathsNamed(name);
+    EXPECT_EQ(found.size(), 1u) << name;
+    return found.empty() ? nullptr : found[0];
+  }
 
   TestSeries sizes;
   EditWindowWatch watch;
@@ -79,11 +84,17 @@ TEST_F(ShapesToStonesTest, EachClosedShapeBecomesTheNearestChosenStoneOrIsLeftAl
   }
 }
 
-TEST_F(ShapesToStonesTest, OpenShapesStonesGroupsAndOtherKindsAreLeftAsTheyAre) {
+TEST_F(ShapesToStonesTest, OnlyClosedShapesBecomeStonesAlsoInsideASelectedGroup) {
   auto open = SelectedPath({CornerPoint(0, 0), CornerPoint(6, 0), CornerPoint(6, 6)}, false);
   auto stone = PutStone(sizes.stones[1][0], 50, 50);
+  // A selected group: its members are selected with it.
   auto group = layer()->AddGroup();
-  group->Add(Circle(30, 30, 2, layer()));
+  auto inner = layer()->AddGroup();
+  group->Add(inner);
+  auto inGroup = Circle(30, 30, 2, layer());
+  inner->Add(inGroup);
+  auto openInGroup = layer()->AddPath({CornerPoint(0, 0), CornerPoint(3, 0), CornerPoint(3, 3)}, false);
+  group->Add(openInGroup);
   group->selected = true;
   auto text = layer()->AddOther(kTextFrameItem, Rect{0, 6, 6, 0});
   text->selected = true;
@@ -97,12 +108,14 @@ TEST_F(ShapesToStonesTest, OpenShapesStonesGroupsAndOtherKindsAreLeftAsTheyAre) 
   rings->selected = true;
 
   RunShapesToStones();
-  for (const auto& kept : std::vector<PageItemRef>{open, stone, group, text, halfOpen}) EXPECT_FALSE(kept->Dead());
+  for (const auto& kept : std::vector<PageItemRef>{open, stone, text, halfOpen, openInGroup}) EXPECT_FALSE(kept->Dead());
+  EXPECT_TRUE(inGroup->Dead());
+  EXPECT_NEAR(CentreMM(*One(Stone(0))).x, 30, 1e-9);
   EXPECT_TRUE(rings->Dead());  // closed paths only: one stone at the centre of its bounds
   const auto made = PathsNamed(Stone(1));
   ASSERT_EQ(made.size(), 2u);
   EXPECT_NEAR(CentreMM(*made[1]).x, 90, 1e-9);
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Shapes converted: 1, left alone: 0"});
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Shapes converted: 2, left alone: 0"});
 }
 
 TEST_F(ShapesToStonesTest, TheEntryNeedsASelectionAndAChosenStone) {
