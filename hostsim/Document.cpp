@@ -494,7 +494,8 @@ const std::vector<MemberDef>& Document::Members() const {
                 })
           .Prop("PageAreas", "dIm1"_id, [](Document& d, Args) { return Variant(std::make_shared<PageAreasView>(Self(d))); })
           .Prop("Views", "caDV"_id, [](Document& d, Args) { return Variant(std::make_shared<ViewsView>(Self(d))); })
-          .Prop("Layers", std::nullopt, [](Document& d, Args) { return Variant(std::make_shared<LayersView>(Self(d))); })
+          .Prop("Layers", std::nullopt,
+                [](Document& d, Args) { return Variant(std::make_shared<LayersView>(Self(d))); })
           .Prop("ActiveLayer", "aiCL"_id, [](Document& d, Args) { return Variant(d.CurrentLayer()); },
                 [](Document& d, Args, const Variant& v) {
                   auto* l = dynamic_cast<Layer*>(v.ToObject().get());

@@ -235,7 +235,8 @@ void ReadObject(const Variant& item, TOneShapeData& shape, const TBoundRect* top
     }
     default:
       if (kind < 1 || kind > kLastKnownKind) return;  // adds nothing
-      ReadOtherObject(topBounds ? *topBounds : (CollectorReadGeometry ? CollectorItemBounds(item) : TBoundRect{}), shape);
+      ReadOtherObject(topBounds ? *topBounds : (CollectorReadGeometry ? CollectorItemBounds(item) : TBoundRect{}),
+                      shape);
   }
 }
 

@@ -108,7 +108,8 @@ TEST_F(ShapesToStonesTest, OnlyClosedShapesBecomeStonesAlsoInsideASelectedGroup)
   rings->selected = true;
 
   RunShapesToStones();
-  for (const auto& kept : std::vector<PageItemRef>{open, stone, text, halfOpen, openInGroup}) EXPECT_FALSE(kept->Dead());
+  for (const auto& kept : std::vector<PageItemRef>{open, stone, text, halfOpen, openInGroup})
+    EXPECT_FALSE(kept->Dead());
   EXPECT_TRUE(inGroup->Dead());
   EXPECT_NEAR(CentreMM(*One(Stone(0))).x, 30, 1e-9);
   EXPECT_TRUE(rings->Dead());  // closed paths only: one stone at the centre of its bounds

@@ -29,8 +29,9 @@ std::vector<Pt> AnchorsMM(const PathItem& p) {
 }
 
 Pt MeanOf(const std::vector<Pt>& points) {
+  const double n = static_cast<double>(points.size());
   Pt m{0, 0};
-  for (const Pt& p : points) m = {m.x + p.x / static_cast<double>(points.size()), m.y + p.y / static_cast<double>(points.size())};
+  for (const Pt& p : points) m = {m.x + p.x / n, m.y + p.y / n};
   return m;
 }
 
@@ -172,8 +173,9 @@ TEST_F(StencilTest, PairsCloserThanTheBridgeAreCountedAndTheirStonesOffered) {
   EXPECT_EQ(dialogs.Dialogs()[0].Text,
             "Stones: 4\nHoles: 4\nPairs of holes closer than the minimum bridge: 1\n\n"
             "Select the stones of those pairs?");
-  EXPECT_EQ((std::vector<bool>{row[0]->selected, row[1]->selected, row[2]->selected, row[3]->selected, other->selected}),
-            (std::vector<bool>{true, true, false, false, false}));
+  std::vector<bool> selected;
+  for (const auto& item : {row[0], row[1], row[2], row[3], other}) selected.push_back(item->selected);
+  EXPECT_EQ(selected, (std::vector<bool>{true, true, false, false, false}));
 
   // Declined, the selection stays; without too-close pairs there is only the report.
   dialogs.Answer(6);  // replace
@@ -228,7 +230,8 @@ TEST_F(StencilTest, GapsBetweenOutlinesAreMeasuredOnTheOutlines) {
   const std::vector<Case> cases = {
       {"side by side", outline(0, 0, 1, 0), outline(2.25, 0, 1, 0), 0.25},
       {"corner to corner", outline(0, 0, 1, 0), outline(3, 3, 1, 0), std::sqrt(2.0)},
-      {"a turned square's corner toward a side", outline(0, 0, 1, 0), outline(2.5, 0, 1, quarter), 1.5 - std::sqrt(2.0)},
+      {"a turned square's corner toward a side", outline(0, 0, 1, 0), outline(2.5, 0, 1, quarter),
+       1.5 - std::sqrt(2.0)},
       {"a corner inside", outline(0, 0, 1, 0), outline(1.5, 0.5, 1, quarter), -1},
       {"crossing with no corner inside", outline(0, 0, 1, 0), outline(0, 0, 1, quarter), -1},
       {"one inside the other", outline(0, 0, 2, 0), outline(0.2, 0, 0.5, quarter), -1},
@@ -340,7 +343,8 @@ TEST_F(StencilTest, NothingHappensWithoutADocumentOnCancelOrWithoutStones) {
   Run({0.3, 0.3, false}, false);
   EXPECT_EQ(stencilWindows, 1);
   Run({0.3, 0.3, false});  // no stones
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"Stones: 0\nHoles: 0\nPairs of holes closer than the minimum bridge: 0"});
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{"Stones: 0\nHoles: 0\nPairs of holes closer than the minimum bridge: 0"});
   EXPECT_EQ(doc->Layers().size(), 1u);
   doc->Close();
   Run({0.3, 0.3, false});
@@ -375,7 +379,8 @@ TEST_F(StencilTest, TheStencilSavesAsOneSvgGroupOfCircles) {
     EXPECT_NEAR(CentreMM(hole).x, 10 + 3 * static_cast<double>(i), 1e-5);
     EXPECT_NEAR(hole.Bounds().Width() * kPt, 2.3, 1e-5);
     EXPECT_NEAR(hole.Bounds().Height() * kPt, 2.3, 1e-5);
-    for (const Pt& p : AnchorsMM(hole)) EXPECT_NEAR(std::hypot(p.x - CentreMM(hole).x, p.y - CentreMM(hole).y), 1.15, 1e-5);
+    const Pt c = CentreMM(hole);
+    for (const Pt& p : AnchorsMM(hole)) EXPECT_NEAR(std::hypot(p.x - c.x, p.y - c.y), 1.15, 1e-5);
   }
 }
 
