@@ -43,22 +43,6 @@ constexpr double kBridgeTolerance = 1e-9;
 // The gap of two outlines that cross or lie one inside the other.
 constexpr double kOverlap = -1;
 
-QLabel* Label(QWidget* parent, const char* name, QRect r, const QString& text) {
-  return Designed<QLabel>(parent, "TLabel", name, r, text);
-}
-
-TMivoNumericEdit* Length(QWidget* parent, const char* name, QRect r, double value) {
-  auto* edit = Designed<TMivoNumericEdit>(parent, "TMivoNumericEdit", name, r);
-  TMivoNumericEditDesign d;
-  d.Decimal = 2;
-  d.ValueType = vtFloat;
-  d.MinValue = 0;
-  d.MaxValue = kStencilMaxLength;
-  d.Value = value;
-  edit->ApplyDesign(d);
-  return edit;
-}
-
 }  // namespace
 
 // --- the window -------------------------------------------------------------------------------------
@@ -69,11 +53,17 @@ TGM2StencilFm::TGM2StencilFm() : TMivoForm(nullptr) {
   SetDesignedFont();
   SetFixedClientSize(kClientWidth, kClientHeight);
 
+  // A length in millimetres with two decimals, 0 to 5.
+  auto length = [this](const char* name, int top, double value) {
+    auto* edit = Designed<TMivoNumericEdit>(this, "TMivoNumericEdit", name, {kFieldLeft, top, kFieldWidth, 21});
+    edit->ApplyDesign({.Decimal = 2, .ValueType = vtFloat, .MinValue = 0, .MaxValue = kStencilMaxLength, .Value = value});
+    return edit;
+  };
   const TStencilSettings designed;
-  Label1 = Label(this, "Label1", {8, 12, 170, 17}, QStringLiteral("Hole allowance (mm)"));
-  HoleAllowance = Length(this, "HoleAllowance", {kFieldLeft, 9, kFieldWidth, 21}, designed.Allowance);
-  Label2 = Label(this, "Label2", {8, 42, 170, 17}, QStringLiteral("Minimum bridge (mm)"));
-  MinimumBridge = Length(this, "MinimumBridge", {kFieldLeft, 39, kFieldWidth, 21}, designed.Bridge);
+  Label1 = Designed<QLabel>(this, "TLabel", "Label1", {8, 12, 170, 17}, QStringLiteral("Hole allowance (mm)"));
+  HoleAllowance = length("HoleAllowance", 9, designed.Allowance);
+  Label2 = Designed<QLabel>(this, "TLabel", "Label2", {8, 42, 170, 17}, QStringLiteral("Minimum bridge (mm)"));
+  MinimumBridge = length("MinimumBridge", 39, designed.Bridge);
   HolesFollowOutline = Designed<QCheckBox>(this, "TCheckBox", "HolesFollowOutline", {8, 70, 256, 17},
                                            QStringLiteral("Holes follow the stone outline"));
   HolesFollowOutline->setChecked(designed.FollowOutline);
