@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -148,6 +149,14 @@ const std::vector<MemberDef>& Layer::Members() const {
                [](Layer& l, Args, const Variant& v) { l.name = v.ToString(); })
           .Prop("Visible", std::nullopt, [](Layer& l, Args) { return Variant(l.visible); },
                 [](Layer& l, Args, const Variant& v) { l.visible = v.ToBool(); })
+          .Method("Delete", std::nullopt,
+                  [](Layer& l, Args) {
+                    Document* doc = l.OwnerDocument();
+                    if (!doc) throw plat::AutomationError("Delete", "the layer belongs to no document");
+                    if (doc->Layers().size() < 2) throw plat::AutomationError("Delete", "a document keeps one layer");
+                    doc->RemoveLayer(l);
+                    return Variant();
+                  })
           .Prop("PathItems", "caPA"_id,
                 [](Layer& l, Args) {
                   return Variant(std::make_shared<LayerPathItems>(std::static_pointer_cast<Layer>(l.shared_from_this())));
@@ -188,6 +197,8 @@ void Document::RemoveLayer(const Layer& layer) {
     layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(i));
     keep->Detach();
     if (currentLayer_ >= i && currentLayer_ > 0) --currentLayer_;
+    // Views of the document's items read them again.
+    ContainerChanged();
     return;
   }
 }
@@ -449,6 +460,35 @@ class ViewsView : public Object {
 
 std::shared_ptr<Document> Self(Document& d) { return std::static_pointer_cast<Document>(d.shared_from_this()); }
 
+// The document's layers, the topmost as item 1; Add puts a new layer on top and makes it current.
+class LayersView : public Object {
+ public:
+  explicit LayersView(const std::shared_ptr<Document>& doc) : Object(doc->GetHost()), doc_(doc) {}
+  std::string ClassName() const override { return "Layers"; }
+
+ protected:
+  const std::vector<MemberDef>& Members() const override {
+    using T = MemberTable<LayersView>;
+    static const std::vector<MemberDef> members =
+        T().Prop("Count", "cnte"_id,
+                 [](LayersView& v, Args) { return Variant(static_cast<int32_t>(v.doc_->Layers().size())); })
+            .Prop("Item", plat::kDefaultMember,
+                  [](LayersView& v, Args a) {
+                    const auto& layers = v.doc_->Layers();
+                    return Variant(layers[layers.size() - 1 - ItemIndex(a, layers.size())]);
+                  })
+            .Method("Add", std::nullopt,
+                    [](LayersView& v, Args) {
+                      return Variant(v.doc_->AddLayer("Layer " + std::to_string(v.doc_->Layers().size() + 1)));
+                    })
+            .Build();
+    return members;
+  }
+
+ private:
+  std::shared_ptr<Document> doc_;
+};
+
 }  // namespace
 
 const std::vector<MemberDef>& Document::Members() const {
@@ -467,6 +507,8 @@ const std::vector<MemberDef>& Document::Members() const {
                 })
           .Prop("PageAreas", "dIm1"_id, [](Document& d, Args) { return Variant(std::make_shared<PageAreasView>(Self(d))); })
           .Prop("Views", "caDV"_id, [](Document& d, Args) { return Variant(std::make_shared<ViewsView>(Self(d))); })
+          .Prop("Layers", std::nullopt,
+                [](Document& d, Args) { return Variant(std::make_shared<LayersView>(Self(d))); })
           .Prop("ActiveLayer", "aiCL"_id, [](Document& d, Args) { return Variant(d.CurrentLayer()); },
                 [](Document& d, Args, const Variant& v) {
                   auto* l = dynamic_cast<Layer*>(v.ToObject().get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Document.h"
 #include "Views.h"
 
 namespace hostsim {
@@ -33,29 +34,53 @@ void ItemContainer::Insert(std::size_t index, const PageItemRef& item) {
   }
   PageItemRef keep = item;
   if (keep->parent_) keep->parent_->Remove(*keep);
-  index = std::min(index, items_.size());
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+  if (index >= items_.size() - holes_) {
+    keep->slot_ = items_.size();
+    items_.push_back(keep);
+  } else {
+    Compact();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    for (std::size_t i = index; i < items_.size(); ++i) items_[i]->slot_ = i;
+  }
   keep->parent_ = this;
   ContainerChanged();
 }
 
 bool ItemContainer::Remove(const PageItem& item) {
-  auto it = std::find_if(items_.begin(), items_.end(), [&](const PageItemRef& p) { return p.get() == &item; });
-  if (it == items_.end()) return false;
-  (*it)->parent_ = nullptr;
-  items_.erase(it);
+  if (item.parent_ != this) return false;
+  std::size_t slot = item.slot_;
+  if (slot >= items_.size() || items_[slot].get() != &item) {
+    Compact();
+    slot = IndexOf(item);
+  }
+  PageItemRef gone = std::move(items_[slot]);
+  gone->parent_ = nullptr;
+  ++holes_;
+  while (!items_.empty() && !items_.back()) {
+    items_.pop_back();
+    --holes_;
+  }
   ContainerChanged();
   return true;
 }
 
 std::size_t ItemContainer::IndexOf(const PageItem& item) const {
-  auto it = std::find_if(items_.begin(), items_.end(), [&](const PageItemRef& p) { return p.get() == &item; });
-  return static_cast<std::size_t>(it - items_.begin());
+  const auto& items = Items();
+  auto it = std::find_if(items.begin(), items.end(), [&](const PageItemRef& p) { return p.get() == &item; });
+  return static_cast<std::size_t>(it - items.begin());
+}
+
+void ItemContainer::Compact() const {
+  std::erase(items_, nullptr);
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->slot_ = i;
+  holes_ = 0;
 }
 
 void ItemContainer::DetachAll() {
-  for (auto& item : items_) item->parent_ = nullptr;
+  for (auto& item : items_)
+    if (item) item->parent_ = nullptr;
   items_.clear();
+  holes_ = 0;
   ContainerChanged();
 }
 
@@ -117,6 +142,16 @@ Variant Rotate(PageItem& i, Args args) {
   return Variant();
 }
 
+// The layer the item lies on, at any depth of groups.
+Variant LayerOf(PageItem& i, Args) {
+  for (ItemContainer* c = i.Parent(); c;) {
+    if (auto* layer = dynamic_cast<Layer*>(c)) return Variant(layer->shared_from_this());
+    auto* item = dynamic_cast<PageItem*>(c);
+    c = item ? item->Parent() : nullptr;
+  }
+  throw plat::AutomationError("Layer", "the item is on no layer");
+}
+
 Variant ZOrder(PageItem& i, Args) {
   if (!i.Parent()) throw plat::AutomationError("ZOrderPosition", "the item is in no container");
   return Variant(static_cast<int32_t>(i.Parent()->IndexOf(i) + 1));
@@ -148,6 +183,7 @@ std::vector<MemberDef> PageItem::PageItemMembers() {
       .Prop("Clipping", std::nullopt, [](PageItem& i, Args) { return Variant(i.clipping); },
             [](PageItem& i, Args, const Variant& v) { i.clipping = v.ToBool(); })
       .Prop("ZOrderPosition", std::nullopt, ZOrder)
+      .Prop("Layer", std::nullopt, LayerOf)
       .Method("Delete", std::nullopt, [](PageItem& i, Args) { i.DeleteItem(); return Variant(); })
       .Method("Duplicate", std::nullopt, Duplicate)
       .Method("Rotate", std::nullopt, Rotate)

@@ -45,7 +45,10 @@ void ContainerChanged();
 class ItemContainer {
  public:
   virtual ~ItemContainer();
-  const std::vector<PageItemRef>& Items() const { return items_; }
+  const std::vector<PageItemRef>& Items() const {
+    if (holes_ > 0) Compact();
+    return items_;
+  }
   // Appends on top (or inserts at `index`, 0 = bottom) and takes the item out of its old container.
   void Add(const PageItemRef& item);
   void Insert(std::size_t index, const PageItemRef& item);
@@ -60,7 +63,12 @@ class ItemContainer {
   void DetachAll();
 
  private:
-  std::vector<PageItemRef> items_;
+  // Removing leaves an empty slot, closed up at the next look at the list, so that deleting many
+  // items one by one costs no more than the list's length each time it is read.
+  void Compact() const;
+
+  mutable std::vector<PageItemRef> items_;
+  mutable std::size_t holes_ = 0;
 };
 
 struct ItemStyle {
@@ -104,6 +112,7 @@ class PageItem : public Object {
   friend class ItemContainer;
   int32_t kind_;
   ItemContainer* parent_ = nullptr;
+  mutable std::size_t slot_ = 0;  // where it lies in its container's list
 };
 
 class PathItem : public PageItem {

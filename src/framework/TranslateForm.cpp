@@ -30,7 +30,7 @@ namespace {
 
 // Row lengths of ProgressCaptions. Only this module's row is known here; the rows of the suite's
 // other tools stay empty, so their sections are not read.
-constexpr int GlimraCaptionsLength = 76;
+constexpr int GlimraCaptionsLength = 87;
 
 void FillDefaults() {
   Errors.fill({});
@@ -102,6 +102,14 @@ void FillDefaults() {
       "Some pictures of the package were not imported: their names lead outside the picture folder or they "
       "could not be written.";
   row[75] = "Some sizes or stones of the package hold values the catalogue cannot store. They were left out.";
+  row[79] = "Stones: %1";
+  row[80] = "Holes: %1";
+  row[81] = "Pairs of holes closer than the minimum bridge: %1";
+  row[82] = "Select the stones of those pairs?";
+  row[83] = "The document has a layer \"Stencil\" already. Replace its content?";
+  row[84] = "The layer \"Stencil\" holds stones. Move them to another layer first.";
+  row[85] = "The stencil could not be made; its layer was removed again.";
+  row[86] = "Shapes converted: %1, left alone: %2";
 }
 
 }  // namespace

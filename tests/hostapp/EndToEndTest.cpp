@@ -25,6 +25,7 @@
 #include "Application.h"
 #include "DocumentPainter.h"
 #include "DocumentSelection.h"
+#include "FileUtil.h"
 #include "InstallRootSetup.h"
 #include "RunnerWindow.h"
 #include "TestSupport.h"
@@ -49,6 +50,8 @@ TEST_F(EndToEndTest, StonesAlongAPathAreAlignedThinnedAndSelectedFromTheMainWind
 TEST_F(EndToEndTest, TheCatalogMenuExchangesPackagesAndPriceListsThroughItsFileDialogs) {
   GTEST_SKIP() << "the build has no module library";
 }
+TEST_F(EndToEndTest, TheStencilOfTheHeartsFillSavesAsACutLayer) { GTEST_SKIP() << "the build has no module library"; }
+TEST_F(EndToEndTest, ShapesBecomeStonesFromTheMainWindow) { GTEST_SKIP() << "the build has no module library"; }
 #else
 // A stone object as the document holds it: its name, centre and radius in millimetres.
 struct Stone {
@@ -129,6 +132,34 @@ class EndToEndTest : public testing_support::InstallRootTest {
   }
   void TearDown() override { window.Module().Unload(&window); }
 
+  // Chooses the first stone of the main window's list.
+  void ChooseFirstStone() {
+    auto* list = mainFm->findChild<QAbstractItemView*>("FList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->model()->rowCount(), 0);
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  // Clicks a control of the main window while a timer answers the module's modal windows: the
+  // stencil window with OK, the message boxes with their first button (whose texts it keeps).
+  void ClickAnswering(const char* control) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (QWidget* stencil = ShownWindow("TGM2StencilFm")) {
+        if (auto* ok = stencil->findChild<QAbstractButton*>("Button1")) ok->click();
+      } else if (QWidget* box = ShownWindow("TDialogFm")) {
+        for (QLabel* l : box->findChildren<QLabel*>()) answered.push_back(l->text().toStdString());
+        if (auto* first = box->findChild<QAbstractButton*>("btnOK")) first->click();
+      }
+    });
+    answer.start(20);
+    auto* c = mainFm->findChild<QAbstractButton*>(control);
+    ASSERT_TRUE(c && c->isEnabled()) << control;
+    c->click();
+    answer.stop();
+  }
+  std::vector<std::string> answered;
+
   std::shared_ptr<Application> app = Application::Create();
   std::unique_ptr<Application::Registration> registration = Application::Register(app);
   RunnerWindow window{app};
@@ -145,11 +176,7 @@ TEST_F(EndToEndTest, AGridFillOfTheHeartBecomesStonesInsideItThatSurviveSvg) {
   ASSERT_TRUE(heart->selected);
 
   // Choose the first stone of the list, the fill page and its grid method, and apply.
-  auto* list = mainFm->findChild<QAbstractItemView*>("FList");
-  ASSERT_NE(list, nullptr);
-  ASSERT_GT(list->model()->rowCount(), 0);
-  list->selectionModel()->select(list->model()->index(0, 0),
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ChooseFirstStone();
   auto* tools = mainFm->findChild<QTabWidget*>("PageControl2");
   auto* fillTab = mainFm->findChild<QWidget*>("FLF_Tab");
   ASSERT_TRUE(tools && fillTab);
@@ -508,6 +535,78 @@ TEST_F(EndToEndTest, TheCatalogMenuExchangesPackagesAndPriceListsThroughItsFileD
   run("Catalog_CSVExport", "again");
   EXPECT_NE(root.ReadFile("again.csv").find("\r\n1;Hotfix Round;Crystal;SS6;3;\r\n"), std::string::npos);
   EXPECT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+}
+
+// The fill of the heart, cut: the stencil goes on a layer of its own, which SVG keeps as one group of
+// one circle per stone, its diameter the stone's plus the allowance.
+TEST_F(EndToEndTest, TheStencilOfTheHeartsFillSavesAsACutLayer) {
+  auto heart = std::dynamic_pointer_cast<PathItem>(doc->CurrentLayer()->Items()[0]);
+  ASSERT_TRUE(heart);
+  ClickSelect(*doc, SelectTool::Items, heart->Bounds().Centre(), 1, false);
+  ChooseFirstStone();
+  mainFm->findChild<QTabWidget*>("PageControl2")->setCurrentWidget(mainFm->findChild<QWidget*>("FLF_Tab"));
+  mainFm->findChild<QTabWidget*>("FLF_PageControl")->setCurrentIndex(0);
+  mainFm->findChild<QAbstractButton*>("FLF_ApplyButton")->click();
+  QWidget* preview = ShownWindow("TGM2PreviewFm");
+  ASSERT_NE(preview, nullptr);
+  preview->findChild<QAbstractButton*>("Button1")->click();
+  const std::vector<Stone> stones = StonesOf(*doc);
+  ASSERT_GT(stones.size(), 20u);
+
+  doc->DeselectAll();
+  ClickAnswering("ToolButton_Stencil");
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  ASSERT_EQ(answered.size(), 1u);
+  EXPECT_EQ(answered[0].substr(0, answered[0].find('\n')), "Stones: " + std::to_string(stones.size()));
+  // With the stones' layer hidden, the drawing is the stencil alone.
+  doc->Layers()[0]->visible = false;
+  window.View().Refresh();
+  if (const std::string grabs = qEnvironmentVariable("MIVO_GRAB_DIR").toStdString(); !grabs.empty())
+    window.grab().save(QString::fromStdString(grabs + "/runner-stencil.png"));
+
+  const QString saved = QString::fromStdString(root.Path("heart-stencil.svg"));
+  QString error;
+  ASSERT_TRUE(window.SaveFile(saved, &error)) << error.toStdString();
+  std::string svg;
+  ASSERT_TRUE(plat::ReadWholeFile(saved.toStdString(), svg));
+  std::size_t groups = 0;
+  for (std::size_t at = svg.find("data-hs-layer=\"Stencil\""); at != std::string::npos;
+       at = svg.find("data-hs-layer=\"Stencil\"", at + 1))
+    ++groups;
+  EXPECT_EQ(groups, 1u);
+  EXPECT_NE(svg.find("data-hs-layer=\"Layer 1\" display=\"none\""), std::string::npos);
+
+  ASSERT_TRUE(window.OpenFile(saved, &error)) << error.toStdString();
+  const auto& layers = window.View().Document()->Layers();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers.back()->name, "Stencil");
+  const auto& holes = layers.back()->Items();
+  ASSERT_EQ(holes.size(), stones.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const Rect b = holes[i]->Bounds();
+    EXPECT_EQ(holes[i]->name, "Hole");
+    EXPECT_FALSE(holes[i]->style.filled);
+    EXPECT_NEAR(b.Centre().x * kMMPerPoint, stones[i].x, 1e-5);
+    EXPECT_NEAR(b.Centre().y * kMMPerPoint, stones[i].y, 1e-5);
+    EXPECT_NEAR(b.Width() / 2 * kMMPerPoint, stones[i].r + 0.15, 1e-5);
+  }
+}
+
+TEST_F(EndToEndTest, ShapesBecomeStonesFromTheMainWindow) {
+  const plat::Variant paths = plat::Variant(doc->CurrentLayer()).Get("PathItems");
+  std::vector<PageItemRef> circles;
+  for (double x : {100.0, 130.0}) {  // 6 points across: 2.1 mm
+    paths.Invoke("Ellipse", 700.0, x, 6.0, 6.0, false, true);
+    circles.push_back(doc->CurrentLayer()->Items().back());
+    circles.back()->selected = true;
+  }
+  ChooseFirstStone();
+  mainFm->findChild<QTabWidget*>("PageControl2")->setCurrentWidget(mainFm->findChild<QWidget*>("EDF_Tab"));
+  ClickAnswering("EDF_ReplaceShapeWithStone");
+  ASSERT_TRUE(watch.unexpected.empty()) << watch.unexpected[0];
+  EXPECT_EQ(answered, std::vector<std::string>{"Shapes converted: 2, left alone: 0"});
+  for (const auto& c : circles) EXPECT_TRUE(c->Dead());
+  EXPECT_EQ(StonesOf(*doc).size(), 2u);
 }
 #endif
 

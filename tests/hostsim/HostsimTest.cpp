@@ -214,6 +214,43 @@ TEST_F(HostsimTest, PageAreasViewsLayersAndRedraw) {
   EXPECT_EQ(app->redrawCount, 1);
 }
 
+TEST_F(HostsimTest, LayersAreAddedOnTopAndDeletedWithWhatIsOnThem) {
+  const Variant d = App().Get("aiAD"_id);
+  const Variant layers = d.Get("Layers");
+  auto a = layer()->AddPath(Square(0, 0, 1), true);
+  const Variant added = layers.Invoke("Add");
+  EXPECT_EQ(layers.Get("Count").ToInt(), 2);
+  EXPECT_TRUE(plat::SameObject(layers.Item(1), added));  // the topmost first
+  EXPECT_TRUE(plat::SameObject(d.Get("aiCL"_id), added));
+  auto group = doc->CurrentLayer()->AddGroup();
+  auto inGroup = doc->CurrentLayer()->AddPath(Square(2, 2, 1), true);
+  group->Add(inGroup);
+  EXPECT_TRUE(plat::SameObject(Variant(inGroup).Get("Layer"), added));
+  EXPECT_TRUE(plat::SameObject(Variant(a).Get("Layer"), layers.Item(2)));
+
+  added.Invoke("Delete");
+  EXPECT_EQ(layers.Get("Count").ToInt(), 1);
+  EXPECT_TRUE(inGroup->Dead() && group->Dead());
+  EXPECT_EQ(doc->CurrentLayer(), layer());
+  EXPECT_EQ(doc->AllItems(), std::vector<PageItemRef>{a});
+  EXPECT_THROW(layers.Item(1).Invoke("Delete"), AutomationError);  // the last layer stays
+}
+
+TEST_F(HostsimTest, AContainerKeepsItsOrderThroughManyDeletions) {
+  std::vector<std::shared_ptr<PathItem>> items;
+  for (int i = 0; i < 8; ++i) items.push_back(layer()->AddPath(Square(i, 0, 1), true));
+  for (int i : {0, 3, 7, 4}) Variant(items[static_cast<std::size_t>(i)]).Invoke("Delete");
+  EXPECT_EQ(layer()->Items(), (std::vector<PageItemRef>{items[1], items[2], items[5], items[6]}));
+  EXPECT_EQ(Variant(items[5]).Get("ZOrderPosition").ToInt(), 3);
+  const Variant copy = Variant(items[2]).Invoke("Duplicate");
+  EXPECT_EQ(layer()->Items()[2], copy.ToObject());
+  Variant(items[1]).Invoke("Delete");
+  layer()->Add(items[2]);  // to the top
+  EXPECT_EQ(layer()->Items(), (std::vector<PageItemRef>{std::dynamic_pointer_cast<PageItem>(copy.ToObject()), items[5],
+                                                        items[6], items[2]}));
+  EXPECT_EQ(Variant(layer()).Get("PageItems").Get("cnte"_id).ToInt(), 4);
+}
+
 TEST_F(HostsimTest, PlacesAPictureFromAFile) {
   QImage image(40, 30, QImage::Format_RGB32);
   image.fill(Qt::red);

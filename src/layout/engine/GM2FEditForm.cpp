@@ -10,12 +10,14 @@
 #include "Events.h"
 #include "GM2LibVars.h"
 #include "GM2PlaceAlongPath.h"
+#include "GM2StencilForm.h"
 #include "GM2StoneObject.h"
 #include "GM2Vars.h"
 #include "IllustratorTLB.h"
 #include "MivoDialogs.h"
 #include "TranslateForm.h"
 
+using namespace plat::literals;
 using plat::Variant;
 
 TGM2FEditFm* EditFm = nullptr;
@@ -26,6 +28,8 @@ int32_t ReplaceStoneID = 0;
 int32_t ReplaceColorID = 0;
 int32_t ReplaceSizeID = 0;
 int32_t EditUnchangedCount = 0;
+int32_t ShapesConverted = 0;
+int32_t ShapesLeftAlone = 0;
 
 namespace {
 
@@ -40,6 +44,43 @@ constexpr int kCaptionSelectOneShape = 12;
 constexpr const char* kConnectCaption = "Connect stones";
 // Connect lays its row on a straight polyline of four nodes: the placement needs at least four.
 constexpr double kLineInnerNodes[2] = {0.3, 0.6};
+
+// The stencil's and the shape conversion's texts.
+constexpr int kCaptionStencilStones = 79;
+constexpr int kCaptionStencilHoles = 80;
+constexpr int kCaptionStencilClosePairs = 81;
+constexpr int kCaptionSelectCloseStones = 82;
+constexpr int kCaptionReplaceStencil = 83;
+constexpr int kCaptionStencilHoldsStones = 84;
+constexpr int kCaptionStencilFailed = 85;
+constexpr int kCaptionShapesConverted = 86;
+
+constexpr const char* kQuestionCaption = "Glimra";
+
+// PageItemType of the host's compound paths, groups and paths.
+constexpr int32_t kHostCompoundPath = 1;
+constexpr int32_t kHostGroup = 3;
+constexpr int32_t kHostPath = 5;
+// Sizes this close count as equal: what a length loses on its way through points and back.
+constexpr double kSizeTolerance = 1e-9;
+// Convert shapes to stones leaves a shape alone when it is more than this part of the nearest
+// stone's diameter off that diameter.
+constexpr double kMostOffDiameter = 0.5;
+
+const std::string& Caption(int Item) { return ProgressCaption(kModuleCaptionRow, Item); }
+
+// A table text with %1, %2, ... replaced by the numbers, so that a translation may put them where
+// its language wants them.
+std::string CaptionWith(int Item, std::initializer_list<int32_t> Numbers) {
+  std::string text = Caption(Item);
+  int k = 1;
+  for (int32_t n : Numbers) {
+    const std::string mark = "%" + std::to_string(k++);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+      text.replace(at, mark.size(), std::to_string(n));
+  }
+  return text;
+}
 
 void ShowEditWindow(int32_t Mode) {
   EditMode = Mode;
@@ -91,7 +132,7 @@ void ForEachCollected(F&& Edit) {
       Edit(CollectedShapes.Shape[static_cast<std::size_t>(i)]);
     } catch (...) {
     }
-    EditSetProgress((i + 1) * 100 / n);
+    EditStepProgress((i + 1) * 100 / n);
   }
   RedrawHost();
 }
@@ -127,6 +168,130 @@ bool ReplaceObject(const Variant& old, const Variant& created) {
   } catch (...) {
   }
   return true;
+}
+
+// Makes Layer the document's current layer while it lives, so that new objects go on it, and the
+// layer before current again afterwards; an empty Layer changes nothing.
+class TScopedCurrentLayer {
+ public:
+  explicit TScopedCurrentLayer(const Variant& Layer) {
+    if (Layer.IsEmpty()) return;
+    const Variant doc = HostApp.Get("aiAD"_id);
+    const Variant before = doc.Get("aiCL"_id);
+    if (plat::SameObject(before, Layer)) return;
+    doc.Put("aiCL"_id, Layer);
+    doc_ = doc;
+    before_ = before;
+  }
+  ~TScopedCurrentLayer() {
+    if (doc_.IsEmpty()) return;
+    try {
+      doc_.Put("aiCL"_id, before_);
+    } catch (...) {
+    }
+  }
+  TScopedCurrentLayer(const TScopedCurrentLayer&) = delete;
+  TScopedCurrentLayer& operator=(const TScopedCurrentLayer&) = delete;
+
+ private:
+  Variant doc_, before_;
+};
+
+// The chosen stone whose diameter is nearest Size; of stones equally near, the first.
+const TFilterOneStone* NearestChosenStone(double Size) {
+  const TFilterOneStone* best = nullptr;
+  for (const TFilterOneStone& s : FilterStones.Stone)
+    if (!best || std::fabs(s.D - Size) < std::fabs(best->D - Size) - kSizeTolerance) best = &s;
+  return best;
+}
+
+// Modes 2 and 14: every collected object that is no stone object and that Take accepts becomes the
+// stone Pick chooses for its bounds (none: the object is left alone), at the centre of its bounds
+// with both flags set, on the layer InLayer gives (empty: the current one); the object is deleted.
+template <class Take, class Pick, class InLayer>
+void ConvertToStones(Take&& take, Pick&& pick, InLayer&& inLayer) {
+  ShapesConverted = ShapesLeftAlone = 0;
+  ForEachCollected([&](const TOneShapeData& shape) {
+    TStoneName fields;
+    if (IsStoneObjectName(shape.Name, fields)) return;
+    try {
+      if (!take(shape)) return;
+    } catch (...) {
+      return;  // what it is cannot be read: not a shape to convert
+    }
+    bool converted = false;
+    if (const TFilterOneStone* stone = pick(shape.BoundBox)) {
+      const TBoundRect& b = shape.BoundBox;
+      Variant created;
+      {
+        const TScopedCurrentLayer on(inLayer(shape));
+        created = CreateStoneObject(stone->Color, stone->ID, true, CentreX(b), CentreY(b), stone->R, true, 0);
+      }
+      converted = created.IsObject() && ReplaceObject(Variant(shape.OriginalShape), created);
+    }
+    ++(converted ? ShapesConverted : ShapesLeftAlone);
+  });
+}
+
+// A closed path, or a compound path whose every path is closed.
+bool IsClosedShape(const Variant& item) {
+  switch (item.Get("PageItemType").ToInt()) {
+    case kHostPath:
+      return item.Get("Closed").ToBool();
+    case kHostCompoundPath: {
+      const Variant paths = item.Get("PathItems");
+      const int32_t n = paths.Get("Count").ToInt();
+      for (int32_t j = 1; j <= n; ++j)
+        if (!paths.Item(j).Get("Closed").ToBool()) return false;
+      return n > 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// The members of a group, at any depth, as shapes of their own: what is selected with the group.
+void AddGroupMembers(const Variant& group, std::vector<TOneShapeData>& out) {
+  const Variant members = group.Get("PageItems");
+  const int32_t n = members.Get("Count").ToInt();
+  for (int32_t j = 1; j <= n; ++j) {
+    const Variant member = members.Item(j);
+    if (member.Get("PageItemType").ToInt() == kHostGroup) {
+      AddGroupMembers(member, out);
+      continue;
+    }
+    TOneShapeData shape;
+    shape.OriginalShape = member.ToObject();
+    shape.Name = member.Get("Name").ToString();
+    shape.BoundBox = CollectorItemBounds(member);
+    out.push_back(std::move(shape));
+  }
+}
+
+// Replaces every collected group by its members; a group that cannot be read is left out.
+void ExpandCollectedGroups() {
+  std::vector<TOneShapeData> shapes;
+  for (TOneShapeData& shape : CollectedShapes.Shape) {
+    try {
+      if (Variant(shape.OriginalShape).Get("PageItemType").ToInt() == kHostGroup) {
+        AddGroupMembers(Variant(shape.OriginalShape), shapes);
+        continue;
+      }
+    } catch (...) {
+      continue;
+    }
+    shapes.push_back(std::move(shape));
+  }
+  CollectedShapes.Shape = std::move(shapes);
+  CollectedShapes.count = static_cast<int32_t>(CollectedShapes.Shape.size());
+}
+
+Variant LayerOfShape(const TOneShapeData& shape) {
+  try {
+    return Variant(shape.OriginalShape).Get("Layer");
+  } catch (...) {
+    return Variant();  // a host without layers per item: the current layer
+  }
 }
 
 // Replaces a stone object by the stone NewID at its centre and turn. A property whose flag is given
@@ -244,6 +409,8 @@ void TGM2FEditFm::RunJob() {
     case kEditAlignStones: AlignStonesWorker(); break;
     case kEditCreatePreviewStones: CreateCheckedPreviewStones(); break;
     case kEditConnectStones: ConnectStonesWorker(); break;
+    case kEditMakeStencil: MakeStencilWorker(); break;
+    case kEditShapesToStones: ShapesToStonesWorker(); break;
     default: break;  // modes without a runner only open and close the window
   }
 }
@@ -321,6 +488,54 @@ void RunConnectStones(double Gap) {
   ShowEditWindow(kEditConnectStones);
 }
 
+void RunMakeStencil() {
+  if (!DocumentOpen()) return;
+  if (!ShowStencilWindow(StencilSettings)) return;
+  StencilOldLayer = Variant();
+  try {
+    StencilOldLayer = FindStencilLayer();
+  } catch (...) {
+  }
+  if (!StencilOldLayer.IsEmpty()) {
+    // Replacing the layer would delete them with it.
+    if (LayerHoldsStones(StencilOldLayer)) {
+      DlgShowMessage(Caption(kCaptionStencilHoldsStones));
+      StencilOldLayer = Variant();
+      return;
+    }
+    if (DlgMessage(Caption(kCaptionReplaceStencil), kQuestionCaption, 2, -1) != mrYes) {
+      StencilOldLayer = Variant();
+      return;
+    }
+  }
+  ShowEditWindow(kEditMakeStencil);
+  StencilOldLayer = Variant();
+  const TStencilResult& r = StencilResult;
+  if (r.Failed) {
+    DlgShowMessage(Caption(kCaptionStencilFailed));
+  } else {
+    const std::string report = CaptionWith(kCaptionStencilStones, {r.Stones}) + "\n" +
+                               CaptionWith(kCaptionStencilHoles, {r.Holes}) + "\n" +
+                               CaptionWith(kCaptionStencilClosePairs, {r.ClosePairs});
+    if (r.ClosePairs == 0)
+      DlgShowMessage(report);
+    else if (DlgMessage(report + "\n\n" + Caption(kCaptionSelectCloseStones), kQuestionCaption, 2, -1) == mrYes)
+      SelectCloseStencilStones();
+  }
+  ReleaseStencilResult();
+}
+
+void RunShapesToStones() {
+  if (!SelectionAtLeast(1)) return;
+  if (FilterStones.Stone.empty()) {
+    DlgShowMessage(ProgressCaption(kModuleCaptionRow, kCaptionSelectStone));
+    return;
+  }
+  ShapesConverted = ShapesLeftAlone = 0;
+  ShowEditWindow(kEditShapesToStones);
+  DlgShowMessage(CaptionWith(kCaptionShapesConverted, {ShapesConverted, ShapesLeftAlone}));
+}
+
 int32_t RunCreateCheckedPreviewStones() {
   if (!DocumentOpen()) return 0;
   const int32_t before = DocumentStonesCreated;
@@ -332,17 +547,27 @@ int32_t RunCreateCheckedPreviewStones() {
 
 void SetStonesWorker() {
   CollectSelection();
-  ForEachCollected([](const TOneShapeData& shape) {
-    TStoneName fields;
-    if (IsStoneObjectName(shape.Name, fields) || FilterStones.Stone.empty()) return;
-    const TBoundRect& b = shape.BoundBox;
-    const double size = ((b.Right - b.Left) + (b.Top - b.Bottom)) / 2;
-    const TFilterOneStone* best = &FilterStones.Stone.front();
-    for (const TFilterOneStone& s : FilterStones.Stone)
-      if (std::fabs(s.D - size) < std::fabs(best->D - size)) best = &s;
-    const Variant created = CreateStoneObject(best->Color, best->ID, true, CentreX(b), CentreY(b), best->R, true, 0);
-    if (created.IsObject()) ReplaceObject(Variant(shape.OriginalShape), created);
-  });
+  ConvertToStones([](const TOneShapeData&) { return true; },
+                  [](const TBoundRect& b) { return NearestChosenStone(((b.Right - b.Left) + (b.Top - b.Bottom)) / 2); },
+                  [](const TOneShapeData&) { return Variant(); });
+}
+
+void ShapesToStonesWorker() {
+  CollectSelection();
+  ConvertCollectedShapesToStones();
+}
+
+void ConvertCollectedShapesToStones() {
+  ExpandCollectedGroups();
+  ConvertToStones([](const TOneShapeData& shape) { return IsClosedShape(Variant(shape.OriginalShape)); },
+                  [](const TBoundRect& b) -> const TFilterOneStone* {
+                    const double size = std::max(b.Right - b.Left, b.Top - b.Bottom);
+                    const TFilterOneStone* stone = NearestChosenStone(size);
+                    if (stone && std::fabs(size - stone->D) > kMostOffDiameter * stone->D + kSizeTolerance)
+                      return nullptr;
+                    return stone;
+                  },
+                  LayerOfShape);
 }
 
 void SetCirclesWorker() {
@@ -358,10 +583,7 @@ void SetCirclesWorker() {
     const Variant circle = CreateStoneOutline(kSeriesCircle, p.X, p.Y, r);
     try {
       SetHostColor(black, 0);
-      circle.Put("filled", false);
-      circle.Put("stroked", true);
-      circle.Put("StrokeColor", black);
-      circle.Put("StrokeWidth", int32_t{1});
+      SetPlainOutlineStyle(circle, black);
     } catch (...) {
       // A half-styled circle would be a shape the user did not ask for; the stone stays instead.
       try {
@@ -430,6 +652,12 @@ void InitGM2FEditForm() {
   ReplaceColorID = 0;
   ReplaceSizeID = 0;
   EditUnchangedCount = 0;
+  ShapesConverted = 0;
+  ShapesLeftAlone = 0;
+  InitGM2StencilForm();
 }
 
-void DoneGM2FEditForm() { InitGM2FEditForm(); }
+void DoneGM2FEditForm() {
+  InitGM2FEditForm();
+  DoneGM2StencilForm();
+}

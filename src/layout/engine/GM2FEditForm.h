@@ -22,9 +22,16 @@
 //     at its centre and turn; the changed property is then the catalogue's (its flag set), the other
 //     is kept as in mode 4. Where the catalogue has no such stone the object is left as it is, and
 //     the entry says afterwards how many were left.
-// A new object goes on top of the current layer and is selected in place of the one it replaces;
-// when it cannot be made, the old object stays. Objects that are not stone objects are left alone
-// by modes 3 to 6; stone objects are left alone by mode 2.
+//   13 stencil for cutting: see GM2StencilForm.h.
+//   14 convert shapes to stones: every selected closed shape (a closed path, or a compound path of
+//     closed paths; the members of a selected group too) that is not a stone object becomes the
+//     chosen stone whose diameter is nearest to the larger of its width and height, the first of
+//     equal ones, at the centre of its bounds, with both flags set, on top of the shape's own layer;
+//     the shape is deleted. A shape more than 50% off that stone's diameter is left alone, and
+//     counted.
+// A new object goes on top of the current layer (mode 14: of the shape's layer) and is selected in
+// place of the one it replaces; when it cannot be made, the old object stays. Objects that are not
+// stone objects are left alone by modes 3 to 6; stone objects are left alone by modes 2 and 14.
 
 #include <cstdint>
 
@@ -41,6 +48,8 @@ enum : int32_t {
   kEditAlignStones = 10,
   kEditCreatePreviewStones = 11,
   kEditConnectStones = 12,
+  kEditMakeStencil = 13,
+  kEditShapesToStones = 14,
 };
 
 class TGM2FEditFm : public TProgressForm {
@@ -62,6 +71,10 @@ extern double EditGap;  // millimetres
 extern int32_t ReplaceStoneID;
 extern int32_t ReplaceColorID;
 extern int32_t ReplaceSizeID;
+// What the last run of mode 14 did: shapes converted, and closed shapes left alone (too far from
+// every chosen size, or the stone could not be made).
+extern int32_t ShapesConverted;
+extern int32_t ShapesLeftAlone;
 // Stone objects the last run of mode 5 or 6 could not change.
 extern int32_t EditUnchangedCount;
 
@@ -83,6 +96,14 @@ void RunReplaceStones(int32_t StoneID);
 void RunReplaceColor(int32_t StoneID);
 void RunReplaceSize(int32_t StoneID);
 void RunConnectStones(double Gap);
+// "Stencil for cutting": needs an open document ("Create document!"); asks for the settings in the
+// stencil window and, when the document has a "Stencil" layer, whether to replace it; makes the
+// stencil (mode 13) and tells how many stones, holes and too-close pairs there are, offering to
+// select the stones of those pairs.
+void RunMakeStencil();
+// "Convert shapes to stones": needs a selected object ("Select objects!") and a chosen stone ("Select
+// stone!"); converts (mode 14) and tells how many shapes were converted and how many left alone.
+void RunShapesToStones();
 // The preview window's "Create stones and close window": with an open document creates the stones
 // of the checked preview entries and returns how many stone objects it made; without one shows
 // "Create document!" and returns 0. The preview list is never changed, so nothing of a layout that
@@ -98,6 +119,10 @@ void ReplaceSizeWorker();
 // Mode 11: switches preview off and hands every checked preview entry to the output step; a failing
 // entry ends quietly and the next one goes on.
 void CreateCheckedPreviewStones();
+// Mode 14: collects the selection and converts it (ConvertCollectedShapesToStones).
+void ShapesToStonesWorker();
+// Mode 14 on the shapes already collected.
+void ConvertCollectedShapesToStones();
 // Mode 12: a straight row of the chosen stones between the two selected stone objects, EditGap apart
 // and EditGap from each end stone, handed to the output step as "Connect stones".
 void ConnectStonesWorker();

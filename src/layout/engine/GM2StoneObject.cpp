@@ -333,3 +333,37 @@ bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement
   Placement = {cx, cy, angle};
   return true;
 }
+
+// --- outlines that are no stones ----------------------------------------------------------------------
+
+double GrownOutlineRadius(int32_t SeriesType, double R, double Distance) {
+  if (SeriesType != kSeriesStar) return R + Distance;
+  // Distance of a star edge (tip to inner corner, pi / points apart) from the centre, per unit R.
+  const double a = std::numbers::pi / kStarPoints;
+  const double edge = kStarInnerRatio * std::sin(a) /
+                      std::sqrt(1 + kStarInnerRatio * kStarInnerRatio - 2 * kStarInnerRatio * std::cos(a));
+  return R + Distance / edge;
+}
+
+void TurnStoneOutline(const Variant& Item, int32_t SeriesType, double X, double Y, double Angle) {
+  Item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
+  if (SeriesType == kSeriesStar) KeepCentre(Item, SeriesType, X, Y);
+}
+
+std::vector<std::array<double, 2>> ReadPathAnchors(const Variant& Item) {
+  std::vector<std::array<double, 2>> anchors;
+  if (Item.Get("PageItemType").ToInt() != kHostPathItem) return anchors;
+  const Variant points = Item.Get("PathPoints");
+  for (int32_t j = 1, n = points.Get("Count").ToInt(); j <= n; ++j) {
+    const auto a = points.Item(j).Get("Anchor").ToPoint();
+    anchors.push_back({a[0] * MMPerPoint, a[1] * MMPerPoint});
+  }
+  return anchors;
+}
+
+void SetPlainOutlineStyle(const Variant& Item, const Variant& Black) {
+  Item.Put("filled", false);
+  Item.Put("stroked", true);
+  Item.Put("StrokeColor", Black);
+  Item.Put("StrokeWidth", int32_t{1});
+}

@@ -10,9 +10,11 @@
 //
 // Positions and radii are millimetres here and points in the host (MMPerPoint).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Automation.h"
 #include "GM2ShapeOutline.h"
@@ -106,3 +108,20 @@ void ReportStonesNotCreated();
 // off) and clean-up (removes it).
 void InitStoneObjects();
 void DoneStoneObjects();
+
+// Outlines that are no stones (the holes of a stencil), drawn with CreateStoneOutline.
+
+// The R to hand CreateStoneOutline for the outline of radius R grown outward by Distance, every edge
+// moved out by Distance with sharp corners. Every edge of these outlines lies at the same distance
+// from the centre, so the grown outline is the same outline scaled: R + Distance for a circle or a
+// square, about R + 1.45 Distance for the star.
+double GrownOutlineRadius(int32_t SeriesType, double R, double Distance);
+// Turns an outline made by CreateStoneOutline at (X, Y) by Angle degrees about its centre, keeping
+// that centre where it was (the host turns about the centre of the bounds, which for a star is not
+// the star's own). Throws when the host fails.
+void TurnStoneOutline(const plat::Variant& Item, int32_t SeriesType, double X, double Y, double Angle);
+// The anchors of a path item in millimetres; none when the item is no path.
+std::vector<std::array<double, 2>> ReadPathAnchors(const plat::Variant& Item);
+// The look of a plain outline, not a stone: no fill, stroked with Black at width 1. Throws when the
+// host fails.
+void SetPlainOutlineStyle(const plat::Variant& Item, const plat::Variant& Black);

@@ -134,15 +134,7 @@ TColor CollectorItemColor(const Variant& item) {
 
 // --- the walk -------------------------------------------------------------------------------------
 
-namespace {
-
-constexpr int32_t kCompoundPath = 1;
-constexpr int32_t kGroup = 3;
-constexpr int32_t kPath = 5;
-constexpr int32_t kLastKnownKind = 12;
-
-// Host bounds of a page item in millimetres: Position is the top-left corner.
-TBoundRect HostBounds(const Variant& item) {
+TBoundRect CollectorItemBounds(const Variant& item) {
   const auto pos = item.Get("Position").ToPoint();
   const double w = item.Get("Width").ToDouble(), h = item.Get("Height").ToDouble();
   TBoundRect r;
@@ -152,6 +144,13 @@ TBoundRect HostBounds(const Variant& item) {
   r.Bottom = r.Top - h * MMPerPoint;
   return r;
 }
+
+namespace {
+
+constexpr int32_t kCompoundPath = 1;
+constexpr int32_t kGroup = 3;
+constexpr int32_t kPath = 5;
+constexpr int32_t kLastKnownKind = 12;
 
 void AddSubpath(TOneShapeData& shape, TSbpData&& sbp) {
   shape.Sbp.push_back(std::move(sbp));
@@ -236,7 +235,8 @@ void ReadObject(const Variant& item, TOneShapeData& shape, const TBoundRect* top
     }
     default:
       if (kind < 1 || kind > kLastKnownKind) return;  // adds nothing
-      ReadOtherObject(topBounds ? *topBounds : (CollectorReadGeometry ? HostBounds(item) : TBoundRect{}), shape);
+      ReadOtherObject(topBounds ? *topBounds : (CollectorReadGeometry ? CollectorItemBounds(item) : TBoundRect{}),
+                      shape);
   }
 }
 
@@ -308,7 +308,7 @@ void WalkSelection(const Variant& doc) {
     shape.Color = CollectorItemColor(item);
     TBoundRect box;  // all zero when the bounds cannot be read
     try {
-      box = HostBounds(item);
+      box = CollectorItemBounds(item);
       shape.BoundBox = box;
       CollectedShapes.BoundBox.Grow(box);
     } catch (...) {

@@ -37,6 +37,10 @@ void CollectViaAutomation();
 // likewise, else 0. Never throws.
 TColor CollectorItemColor(const plat::Variant& item);
 
+// The host bounds of a page item in millimetres (Position is its top-left corner). Throws when the
+// host fails.
+TBoundRect CollectorItemBounds(const plat::Variant& item);
+
 // count 0, no shapes, NotCurves 0.
 void ClearCollectedShapes();
 // The start of both modes: empties the collection and asks the host; when nothing is selected shows

@@ -102,11 +102,6 @@ void FillCombo(QComboBox* combo, const TFilterItems& items, int index, bool swat
   combo->setCurrentIndex(items.empty() ? -1 : index);
 }
 
-void SetEnabled(QObject* control, bool on) {
-  if (auto* action = qobject_cast<QAction*>(control)) action->setEnabled(on);
-  else if (auto* widget = qobject_cast<QWidget*>(control)) widget->setEnabled(on);
-}
-
 // A step of closing: its failure costs only itself; the first failure's text is kept for the user.
 template <class Step>
 void Guarded(std::string& failure, Step&& step) {
@@ -186,7 +181,6 @@ TGM2MainFm::TGM2MainFm() : TMivoForm(nullptr) {
   FormCreateControls();
   ConnectChooser();
   ConnectCommands();
-  for (QObject* waiting : WaitingCommands()) SetEnabled(waiting, false);
   // The distance is only there for the "Fix intersections" commands.
   EDF_RemoveIntersectionsValue->setEnabled(EDF_RemoveIntersections->isEnabled());
   F_Order->setEnabled(false);
@@ -212,10 +206,6 @@ void TGM2MainFm::FormCreate() {
   FLF_PageControl->setCurrentIndex(0);
   PageControl2->setCurrentIndex(0);
   PageControl3->setCurrentIndex(0);
-}
-
-std::vector<QObject*> TGM2MainFm::WaitingCommands() const {
-  return {Stencil_MakeStencil, EDF_ReplaceShapeWithStone};
 }
 
 void TGM2MainFm::ConnectChooser() {
@@ -316,9 +306,14 @@ void TGM2MainFm::ConnectCommands() {
   connect(Catalog_CSVImport, &QAction::triggered, this, &TGM2MainFm::ImportPriceListClick);
   connect(Catalog_SeriesExport, &QAction::triggered, this, &TGM2MainFm::ExportSeriesClick);
   connect(Catalog_SeriesImport, &QAction::triggered, this, &TGM2MainFm::ImportSeriesClick);
-  // Buttons whose own command is not part of the module open their menu instead.
-  for (QToolButton* b : {ToolButton_Stencil, ToolButton_Tools})
-    b->setPopupMode(QToolButton::InstantPopup);
+  connect(Stencil_MakeStencil, &QAction::triggered, this, [] { RunMakeStencil(); });
+  connect(ToolButton_Stencil, &QToolButton::clicked, this, [] { RunMakeStencil(); });
+  connect(EDF_ReplaceShapeWithStone, &QPushButton::clicked, this, [this] {
+    CollectSelectedStones(true);
+    RunShapesToStones();
+  });
+  // Tools has no command of its own: its button opens its menu.
+  ToolButton_Tools->setPopupMode(QToolButton::InstantPopup);
 }
 
 // ---- the chooser ----

@@ -5,8 +5,7 @@
 // next (Conf.ini and Favorite.cat).
 //
 // The window is modeless and always on top. Closing it saves, hides and frees it; the next command
-// 19 builds a new one. Commands whose tools are not part of the module yet keep their designed
-// controls, disabled (WaitingCommands).
+// 19 builds a new one.
 
 #include <QPointer>
 #include <QString>
@@ -294,9 +293,6 @@ class TGM2MainFm : public TMivoForm {
   void LoadPanels();
   void RestoreStoneRow();
   void FormClose();
-
-  // The controls of the commands that are not part of the module yet.
-  std::vector<QObject*> WaitingCommands() const;
 
   void done(int result) override;
 

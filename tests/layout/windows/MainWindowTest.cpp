@@ -231,11 +231,17 @@ TEST_F(MainWindowTest, TheDesignedControlsAndTheirStates) {
     EXPECT_TRUE(fm.ACF_dx->isEnabled());
   }
 
-  // The commands that are not part of the module yet are there, disabled.
-  for (QObject* c : fm.WaitingCommands()) {
+  // Every command of the toolbar menus and the tool pages is there to be used.
+  for (QObject* c : std::initializer_list<QObject*>{
+           fm.Catalog_Editor, fm.Setshape1, fm.Catalog_CSVExport, fm.Catalog_CSVImport, fm.Catalog_SeriesExport,
+           fm.Catalog_SeriesImport, fm.Stencil_MakeStencil, fm.Tools_SetTexture, fm.Tools_ImportShirt,
+           fm.BMF_StartMaster, fm.EDF_RemoveIntersections, fm.N13, fm.N15, fm.EDF_ReplaceShapeWithStone,
+           fm.EDF_ReplaceShapeWithMasterShape, fm.MenuItem1, fm.N16, fm.EDF_SetSpacing, fm.N1, fm.MenuItem2,
+           fm.N12, fm.SRF_SelAllStones, fm.SRF_SelByColor, fm.SRF_SelBySize, fm.SRF_SelIdentical,
+           fm.EDF_ReplaceUnderFill, fm.EDF_ReplaceUnderOutline, fm.EDF_RemoveIntersectionsValue}) {
     const bool enabled = qobject_cast<QAction*>(c) ? qobject_cast<QAction*>(c)->isEnabled()
                                                     : qobject_cast<QWidget*>(c)->isEnabled();
-    EXPECT_FALSE(enabled) << c->objectName().toStdString();
+    EXPECT_TRUE(enabled) << c->objectName().toStdString();
   }
   for (QAction* a : {fm.ToolbButton_ShowPreviewWindow, fm.Helponline1, fm.ToggleVerticalWindow, fm.FListSelectAll,
                      fm.FListAddToFavorite})
