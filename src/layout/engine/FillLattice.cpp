@@ -58,6 +58,14 @@ bool EdgeThreshold(const TNodeData& a, const TNodeData& b, double Py, double& t,
   return true;
 }
 
+// Only the outlines that the inside test reads can make a point inside: nothing outside their box is.
+TBoundRect InsideBox(const TOneShapeData& Shape) {
+  TBoundRect box = TBoundRect::Empty();
+  for (int32_t i = 0; i < Shape.SbpCount; ++i)
+    if (CountsForInside(Shape.Sbp[i])) box.Grow(Shape.Sbp[i].BoundBox);
+  return box;
+}
+
 }  // namespace
 
 TLatticeResult MakeFillLattice(TLatticeKind Kind, const TBoundRect& Box, double sx, double sy, TFillLattice& Lattice) {
@@ -104,10 +112,7 @@ TLatticeResult MakeFillLattice(TLatticeKind Kind, const TBoundRect& Box, double 
 
 void WalkShapeLattice(const TFillLattice& Lattice, const TOneShapeData& Shape,
                       const std::function<void(double x, double y)>& Emit) {
-  // Only the outlines that the inside test reads can make a node inside: walk their box alone.
-  TBoundRect box = TBoundRect::Empty();
-  for (int32_t i = 0; i < Shape.SbpCount; ++i)
-    if (CountsForInside(Shape.Sbp[i])) box.Grow(Shape.Sbp[i].BoundBox);
+  const TBoundRect box = InsideBox(Shape);
   const double xLo = std::max(box.Left, Lattice.Box.Left), xHi = std::min(box.Right, Lattice.Box.Right);
   const double yLo = std::max(box.Bottom, Lattice.Box.Bottom), yHi = std::min(box.Top, Lattice.Box.Top);
   if (!(xLo <= xHi && yLo <= yHi)) return;
@@ -150,71 +155,103 @@ void WalkShapeLattice(const TFillLattice& Lattice, const TOneShapeData& Shape,
   }
 }
 
+void ForEachPointInside(const TOneShapeData& Shape, std::span<const std::pair<double, double>> Points,
+                        const std::function<void(size_t k)>& Emit) {
+  const TBoundRect box = InsideBox(Shape);
+  if (box.IsEmpty()) return;
+  // The rows: the distinct y values within the box, and where each begins in Points.
+  const auto byY = [](const std::pair<double, double>& p, double y) { return p.second < y; };
+  size_t k = static_cast<size_t>(std::lower_bound(Points.begin(), Points.end(), box.Bottom, byY) - Points.begin());
+  std::vector<double> rows;
+  std::vector<size_t> rowStart;
+  for (; k < Points.size() && Points[k].second <= box.Top; ++k)
+    if (rows.empty() || Points[k].second != rows.back()) {
+      rows.push_back(Points[k].second);
+      rowStart.push_back(k);
+    }
+  rowStart.push_back(k);
+  TShapeRowIndex index(Shape, rows);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto first = Points.begin() + static_cast<std::ptrdiff_t>(rowStart[r]);
+    const auto last = Points.begin() + static_cast<std::ptrdiff_t>(rowStart[r + 1]);
+    auto p = std::lower_bound(first, last, box.Left, [](const std::pair<double, double>& q, double x) { return q.first < x; });
+    if (p == last || p->first > box.Right) continue;
+    index.SetRow(r);
+    for (; p != last && p->first <= box.Right; ++p)
+      if (index.Inside(p->first)) Emit(static_cast<size_t>(p - Points.begin()));
+  }
+}
+
 // --- the row index ----------------------------------------------------------------------------------
 
 TShapeRowIndex::TShapeRowIndex(const TOneShapeData& Shape, std::span<const double> Rows) : rows_(Rows) {
+  for (int32_t i = 0; i < Shape.SbpCount; ++i)
+    if (CountsForInside(Shape.Sbp[i])) outlines_.push_back(&Shape.Sbp[i]);
+  // An edge can count only on rows between its ends: the nudge moves an end only when the row is on
+  // it. File each edge under those rows (a counting sort by row, outline by outline).
   const size_t rowCount = Rows.size();
-  std::vector<std::pair<size_t, size_t>> spans;
-  for (int32_t i = 0; i < Shape.SbpCount; ++i) {
-    const TSbpData& sbp = Shape.Sbp[i];
-    if (!CountsForInside(sbp)) continue;
-    Outline o;
-    o.sbp = &sbp;
-    // An edge can count only on rows between its ends: the nudge moves an end only when the row is on
-    // it. File each edge under those rows (a counting sort by row).
-    o.rowStart.assign(rowCount + 1, 0);
-    spans.resize(static_cast<size_t>(sbp.NodeCount - 1));
-    for (int32_t q = 0; q + 1 < sbp.NodeCount; ++q) {
-      const double a = sbp.Node[q].Y, b = sbp.Node[q + 1].Y;
+  rowStart_.assign(rowCount + 1, 0);
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  for (const TSbpData* sbp : outlines_) {
+    for (int32_t q = 0; q + 1 < sbp->NodeCount; ++q) {
+      const double a = sbp->Node[q].Y, b = sbp->Node[q + 1].Y;
       const auto first = std::lower_bound(Rows.begin(), Rows.end(), std::min(a, b));
       const auto last = std::upper_bound(first, Rows.end(), std::max(a, b));
-      spans[q] = {static_cast<size_t>(first - Rows.begin()), static_cast<size_t>(last - Rows.begin())};
-      for (size_t k = spans[q].first; k < spans[q].second; ++k) ++o.rowStart[k + 1];
+      spans.emplace_back(static_cast<uint32_t>(first - Rows.begin()), static_cast<uint32_t>(last - Rows.begin()));
+      for (auto k = spans.back().first; k < spans.back().second; ++k) ++rowStart_[k + 1];
     }
-    for (size_t k = 0; k < rowCount; ++k) o.rowStart[k + 1] += o.rowStart[k];
-    o.edges.resize(o.rowStart[rowCount]);
-    std::vector<uint32_t> fill(o.rowStart.begin(), o.rowStart.end() - 1);
-    for (int32_t q = 0; q + 1 < sbp.NodeCount; ++q)
-      for (size_t k = spans[q].first; k < spans[q].second; ++k) o.edges[fill[k]++] = q;
-    outlines_.push_back(std::move(o));
   }
+  for (size_t k = 0; k < rowCount; ++k) rowStart_[k + 1] += rowStart_[k];
+  edges_.resize(rowStart_[rowCount]);
+  std::vector<uint32_t> fill(rowStart_.begin(), rowStart_.end() - 1);
+  size_t e = 0;
+  for (size_t o = 0; o < outlines_.size(); ++o)
+    for (int32_t q = 0; q + 1 < outlines_[o]->NodeCount; ++q, ++e)
+      for (auto k = spans[e].first; k < spans[e].second; ++k)
+        edges_[fill[k]++] = Edge{static_cast<int32_t>(o), q};
 }
 
 void TShapeRowIndex::SetRow(size_t Row) {
   const double Y = rows_[Row];
   lastX_ = -std::numeric_limits<double>::infinity();
-  for (Outline& o : outlines_) {
-    const TSbpData& sbp = *o.sbp;
-    o.passed = 0;
-    o.crossings.clear();
-    o.onRow = Y >= sbp.BoundBox.Bottom && Y <= sbp.BoundBox.Top;
-    if (!o.onRow) continue;
-    for (uint32_t e = o.rowStart[Row]; e < o.rowStart[Row + 1]; ++e) {
-      const int32_t q = o.edges[e];
+  passed_ = 0;
+  crossings_.clear();
+  for (uint32_t e = rowStart_[Row]; e < rowStart_[Row + 1];) {
+    // One outline's edges at a time: they are filed together.
+    const int32_t o = edges_[e].outline;
+    const TSbpData& sbp = *outlines_[o];
+    const TBoundRect& box = sbp.BoundBox;
+    const bool onRow = Y >= box.Bottom && Y <= box.Top && box.Left <= box.Right;
+    size_t count = 0;
+    for (; e < rowStart_[Row + 1] && edges_[e].outline == o; ++e) {
+      if (!onRow) continue;
       Threshold th{};
-      if (EdgeThreshold(sbp.Node[q], sbp.Node[q + 1], Y, th.t, th.inclusive)) o.crossings.push_back(th);
+      const int32_t q = edges_[e].q;
+      if (!EdgeThreshold(sbp.Node[q], sbp.Node[q + 1], Y, th.t, th.inclusive) || std::isnan(th.t)) continue;
+      // A point left of the box does not count this outline, so no crossing counts before its left
+      // edge; a crossing beyond the right edge could only count for a point outside it.
+      if (th.t < box.Left) th = Threshold{box.Left, true};
+      if (th.t > box.Right || (th.t == box.Right && !th.inclusive)) continue;
+      crossings_.push_back(th);
+      ++count;
     }
-    // Inclusive thresholds first among equals, so the crossings a point passes are always a prefix.
-    std::sort(o.crossings.begin(), o.crossings.end(), [](const Threshold& a, const Threshold& b) {
-      return a.t < b.t || (a.t == b.t && a.inclusive && !b.inclusive);
-    });
+    // Past the right edge the outline counts for nothing: an odd count is evened there.
+    if (count % 2 == 1) crossings_.push_back(Threshold{box.Right, false});
   }
+  // Inclusive thresholds first among equals, so the crossings a point passes are always a prefix.
+  std::sort(crossings_.begin(), crossings_.end(), [](const Threshold& a, const Threshold& b) {
+    return a.t < b.t || (a.t == b.t && a.inclusive && !b.inclusive);
+  });
 }
 
 bool TShapeRowIndex::Inside(double X) {
   if (std::isnan(X)) return false;
-  if (X < lastX_)
-    for (Outline& o : outlines_) o.passed = 0;
+  if (X < lastX_) passed_ = 0;
   lastX_ = X;
-  bool inside = false;
-  for (Outline& o : outlines_) {
-    if (!o.onRow || X < o.sbp->BoundBox.Left || X > o.sbp->BoundBox.Right) continue;
-    while (o.passed < o.crossings.size()) {
-      const Threshold& th = o.crossings[o.passed];
-      if (th.inclusive ? !(th.t <= X) : !(th.t < X)) break;
-      ++o.passed;
-    }
-    if (o.passed % 2 == 1) inside = !inside;
+  while (passed_ < crossings_.size()) {
+    const Threshold& th = crossings_[passed_];
+    if (th.inclusive ? !(th.t <= X) : !(th.t < X)) break;
+    ++passed_;
   }
-  return inside;
+  return passed_ % 2 == 1;
 }
