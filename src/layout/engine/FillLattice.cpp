@@ -184,31 +184,73 @@ void ForEachPointInside(const TOneShapeData& Shape, std::span<const std::pair<do
 
 // --- the row index ----------------------------------------------------------------------------------
 
+namespace {
+
+// std::lower_bound (Upper false) or std::upper_bound (Upper true) of v in rows, searched outward
+// from the hint: the nodes of an outline follow each other, so the answer is mostly next to the last.
+size_t RowBound(std::span<const double> rows, size_t hint, double v, bool Upper) {
+  const auto before = [&](size_t i) { return Upper ? !(v < rows[i]) : rows[i] < v; };  // i is left of the answer
+  const size_t n = rows.size();
+  size_t lo = 0, hi = n;
+  if (hint < n && before(hint)) {
+    size_t step = 1;
+    lo = hint + 1;
+    while (lo + step <= n && before(lo + step - 1)) {
+      lo += step;
+      step *= 2;
+    }
+    hi = std::min(n, lo + step - 1);
+  } else if (hint > 0 && hint <= n && !before(hint - 1)) {
+    size_t step = 1;
+    hi = hint - 1;
+    while (hi >= step && !before(hi - step)) {
+      hi -= step;
+      step *= 2;
+    }
+    lo = hi >= step ? hi - step + 1 : 0;
+  } else if (hint <= n) {
+    return hint;
+  }
+  const auto first = rows.begin() + static_cast<std::ptrdiff_t>(lo), last = rows.begin() + static_cast<std::ptrdiff_t>(hi);
+  return static_cast<size_t>((Upper ? std::upper_bound(first, last, v) : std::lower_bound(first, last, v)) - rows.begin());
+}
+
+}  // namespace
+
 TShapeRowIndex::TShapeRowIndex(const TOneShapeData& Shape, std::span<const double> Rows) : rows_(Rows) {
+  size_t edgeCount = 0;
   for (int32_t i = 0; i < Shape.SbpCount; ++i)
-    if (CountsForInside(Shape.Sbp[i])) outlines_.push_back(&Shape.Sbp[i]);
+    if (CountsForInside(Shape.Sbp[i])) edgeCount += static_cast<size_t>(Shape.Sbp[i].NodeCount - 1);
+  edges_.reserve(edgeCount);
   // An edge can count only on rows between its ends: the nudge moves an end only when the row is on
-  // it. File each edge under those rows (a counting sort by row, outline by outline).
+  // it. Each edge gets the rows from the first at or above its lower end to the last at or below its
+  // upper end; both bounds are found per node, and an edge's are those of its two ends.
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  spans.reserve(edgeCount);
   const size_t rowCount = Rows.size();
   rowStart_.assign(rowCount + 1, 0);
-  std::vector<std::pair<uint32_t, uint32_t>> spans;
-  for (const TSbpData* sbp : outlines_) {
-    for (int32_t q = 0; q + 1 < sbp->NodeCount; ++q) {
-      const double a = sbp->Node[q].Y, b = sbp->Node[q + 1].Y;
-      const auto first = std::lower_bound(Rows.begin(), Rows.end(), std::min(a, b));
-      const auto last = std::upper_bound(first, Rows.end(), std::max(a, b));
-      spans.emplace_back(static_cast<uint32_t>(first - Rows.begin()), static_cast<uint32_t>(last - Rows.begin()));
+  size_t lower = 0, upper = 0;
+  for (int32_t i = 0; i < Shape.SbpCount; ++i) {
+    const TSbpData& sbp = Shape.Sbp[i];
+    if (!CountsForInside(sbp)) continue;
+    size_t lowerA = lower = RowBound(Rows, lower, sbp.Node[0].Y, false);
+    size_t upperA = upper = RowBound(Rows, upper, sbp.Node[0].Y, true);
+    for (int32_t q = 0; q + 1 < sbp.NodeCount; ++q) {
+      lower = RowBound(Rows, lowerA, sbp.Node[q + 1].Y, false);
+      upper = RowBound(Rows, upperA, sbp.Node[q + 1].Y, true);
+      edges_.push_back(Edge{sbp.Node[q], sbp.Node[q + 1], static_cast<int32_t>(boxes_.size())});
+      spans.emplace_back(static_cast<uint32_t>(std::min(lowerA, lower)), static_cast<uint32_t>(std::max(upperA, upper)));
       for (auto k = spans.back().first; k < spans.back().second; ++k) ++rowStart_[k + 1];
+      lowerA = lower;
+      upperA = upper;
     }
+    boxes_.push_back(sbp.BoundBox);
   }
   for (size_t k = 0; k < rowCount; ++k) rowStart_[k + 1] += rowStart_[k];
-  edges_.resize(rowStart_[rowCount]);
+  rowEdges_.resize(rowStart_[rowCount]);
   std::vector<uint32_t> fill(rowStart_.begin(), rowStart_.end() - 1);
-  size_t e = 0;
-  for (size_t o = 0; o < outlines_.size(); ++o)
-    for (int32_t q = 0; q + 1 < outlines_[o]->NodeCount; ++q, ++e)
-      for (auto k = spans[e].first; k < spans[e].second; ++k)
-        edges_[fill[k]++] = Edge{static_cast<int32_t>(o), q};
+  for (size_t e = 0; e < edges_.size(); ++e)
+    for (auto k = spans[e].first; k < spans[e].second; ++k) rowEdges_[fill[k]++] = static_cast<uint32_t>(e);
 }
 
 void TShapeRowIndex::SetRow(size_t Row) {
@@ -216,18 +258,17 @@ void TShapeRowIndex::SetRow(size_t Row) {
   lastX_ = -std::numeric_limits<double>::infinity();
   passed_ = 0;
   crossings_.clear();
-  for (uint32_t e = rowStart_[Row]; e < rowStart_[Row + 1];) {
+  for (uint32_t k = rowStart_[Row]; k < rowStart_[Row + 1];) {
     // One outline's edges at a time: they are filed together.
-    const int32_t o = edges_[e].outline;
-    const TSbpData& sbp = *outlines_[o];
-    const TBoundRect& box = sbp.BoundBox;
+    const int32_t o = edges_[rowEdges_[k]].outline;
+    const TBoundRect& box = boxes_[o];
     const bool onRow = Y >= box.Bottom && Y <= box.Top && box.Left <= box.Right;
     size_t count = 0;
-    for (; e < rowStart_[Row + 1] && edges_[e].outline == o; ++e) {
+    for (; k < rowStart_[Row + 1] && edges_[rowEdges_[k]].outline == o; ++k) {
       if (!onRow) continue;
+      const Edge& edge = edges_[rowEdges_[k]];
       Threshold th{};
-      const int32_t q = edges_[e].q;
-      if (!EdgeThreshold(sbp.Node[q], sbp.Node[q + 1], Y, th.t, th.inclusive) || std::isnan(th.t)) continue;
+      if (!EdgeThreshold(edge.a, edge.b, Y, th.t, th.inclusive) || std::isnan(th.t)) continue;
       // A point left of the box does not count this outline, so no crossing counts before its left
       // edge; a crossing beyond the right edge could only count for a point outside it.
       if (th.t < box.Left) th = Threshold{box.Left, true};

@@ -81,15 +81,17 @@ class TShapeRowIndex {
     double t;
     bool inclusive;  // counts from t on; otherwise only beyond t
   };
+  // A copy of an edge, so that a row reads its edges from one array rather than from every outline.
   struct Edge {
-    int32_t outline;  // into outlines_
-    int32_t q;        // the edge from node q to node q + 1
+    TNodeData a, b;
+    int32_t outline;  // into boxes_
   };
 
   std::span<const double> rows_;
-  std::vector<const TSbpData*> outlines_;
-  std::vector<uint32_t> rowStart_;  // edges of row k: edges_[rowStart_[k] .. rowStart_[k + 1]), by outline
-  std::vector<Edge> edges_;
+  std::vector<TBoundRect> boxes_;   // the outlines' boxes
+  std::vector<Edge> edges_;         // every edge of the outlines, outline by outline
+  std::vector<uint32_t> rowStart_;  // edges of row k: rowEdges_[rowStart_[k] .. rowStart_[k + 1]), by outline
+  std::vector<uint32_t> rowEdges_;
   std::vector<Threshold> crossings_;
   size_t passed_ = 0;  // crossings passed by the last look-up
   double lastX_ = 0;

@@ -11,6 +11,8 @@ constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kRoundingCover = 16;
 // NearBoth lets u stray a hundredth of the tolerance beyond [0, 1]; the margin takes twice that.
 constexpr double kStray = 2.2 * kOffsetParallelTolerance / 100;
+// A node whose items' boxes cover its box this many times over gets a frame.
+constexpr double kDenseCover = 2;
 // Beyond this, products of coordinates could overflow: nothing is pruned.
 constexpr double kLargestScale = 1e150;
 
@@ -24,6 +26,19 @@ OffsetLineIndex::OffsetLineIndex(std::vector<TRectDbl> boxes, std::vector<std::a
   tree_ = TBoxTree(std::move(bounds));
   frames_.resize(static_cast<size_t>(tree_.NodeCount()));
   framed_.assign(frames_.size(), false);
+  // The items' box areas summed per node, children before parents.
+  std::vector<double> covered(frames_.size(), 0);
+  dense_.assign(frames_.size(), false);
+  for (int32_t node = tree_.NodeCount() - 1; node >= 0; --node) {
+    const int32_t child = tree_.NodeChild(node);
+    if (child < 0) {
+      for (const int32_t k : tree_.NodeItems(node)) covered[node] += (boxes_[k].R - boxes_[k].L) * (boxes_[k].T - boxes_[k].B);
+    } else {
+      covered[node] = covered[child] + covered[child + 1];
+    }
+    const TBoundRect& b = tree_.NodeBox(node);
+    dense_[node] = covered[node] > kDenseCover * ((b.Right - b.Left) * (b.Top - b.Bottom));
+  }
 }
 
 const OffsetLineIndex::Frame& OffsetLineIndex::FrameOf(int32_t node) const {
@@ -77,6 +92,7 @@ const OffsetLineIndex::Frame& OffsetLineIndex::FrameOf(int32_t node) const {
 }
 
 bool OffsetLineIndex::Clear(int32_t node, const TBoundRect& box, const OffsetLine& line) const {
+  if (!dense_[node]) return false;
   const Frame& f = FrameOf(node);
   if (!f.usable) return false;
   // c(X) = cross(r, X - start) = v . (X - start) with v = (-ry, rx), split at the frame's origin.
@@ -96,14 +112,30 @@ bool OffsetLineIndex::Clear(int32_t node, const TBoundRect& box, const OffsetLin
   return cmin > margin || cmax < -margin;
 }
 
-bool OffsetBandIsSure(const TOneSegment& Base, const TOneSegment& Offset, double Scale) {
+bool OffsetLineIndex::ItemClear(int32_t k, const OffsetLine& line) const {
+  const double vx = -line.ry, vy = line.rx;
+  double cmin = std::numeric_limits<double>::infinity(), cmax = -cmin;
+  for (int32_t p = 0; p < stride_; ++p) {
+    const std::array<double, 2>& pt = points_[static_cast<size_t>(k) * stride_ + p];
+    const double c = vx * (pt[0] - line.x1) + vy * (pt[1] - line.y1);
+    cmin = std::min(cmin, c);
+    cmax = std::max(cmax, c);
+  }
+  const TRectDbl& b = boxes_[k];
+  const double r1 = std::fabs(line.rx) + std::fabs(line.ry);
+  const double reach = std::max(std::fabs(line.x1 - b.L), std::fabs(line.x1 - b.R)) +
+                       std::max(std::fabs(line.y1 - b.B), std::fabs(line.y1 - b.T));
+  const double margin = kRoundingCover * kEps * r1 * reach + r1 * line.slack +
+                        kStray * std::max(std::fabs(cmin), std::fabs(cmax));
+  return cmin > margin || cmax < -margin;
+}
+
+bool OffsetBandIsSure(const std::array<double, 4>& Sides, double Scale) {
   if (!(Scale < kLargestScale)) return false;
   // The distance's numerator loses at most about 15 units in the last place of Scale squared; a side
   // this long keeps its sign beyond the band margin.
   const double least = 2 * kRoundingCover * kEps * Scale * Scale / kOffsetBandMargin;
-  const double x[4] = {Base.x1, Base.x2, Offset.x2, Offset.x1};
-  const double y[4] = {Base.y1, Base.y2, Offset.y2, Offset.y1};
-  for (int s = 0; s < 4; ++s)
-    if (!(PointDistance(false, x[s], y[s], x[(s + 1) % 4], y[(s + 1) % 4]) > least)) return false;
+  for (const double side : Sides)
+    if (!(side > least)) return false;
   return true;
 }

@@ -26,7 +26,7 @@ struct OffsetLine {
 // A search takes the nodes whose box overlaps the query box (the stages' own first test, exact) and
 // whose points do not all lie clearly on one side of the query line. The second test is what makes
 // long edges cheap: a long edge's box overlaps the boxes of most edges near it, but its line passes
-// beside most of their frames.
+// beside most of their frames. Nodes whose items' boxes hardly overlap are searched by box alone.
 //
 // Why a node clear of the line can hold no wanted item. The engine's LineIntersection of the query
 // segment with a segment 3 -> 4 is NearBoth only when u lies within 1e-7 of [0, 1]. With c(X) the
@@ -55,7 +55,7 @@ class OffsetLineIndex {
     const TBoundRect qb{q.L, q.R, q.B, q.T};
     tree_.Search(
         [&](const TBoundRect& b, int32_t node) { return TBoxTree::Overlap(b, qb) && !(line && Clear(node, b, *line)); },
-        [&](int32_t k) { return !BoxesOverlap(boxes_[k], q) || visit(ids_[k]); });
+        [&](int32_t k) { return !BoxesOverlap(boxes_[k], q) || (line && ItemClear(k, *line)) || visit(ids_[k]); });
   }
 
  private:
@@ -67,7 +67,12 @@ class OffsetLineIndex {
     bool usable = false;
   };
   const Frame& FrameOf(int32_t node) const;
+  // Whether the node's items' boxes cover its box several times over: only there do boxes say little
+  // and a frame pays for itself.
+  std::vector<bool> dense_;
   bool Clear(int32_t node, const TBoundRect& box, const OffsetLine& line) const;
+  // The same test on one item's own points.
+  bool ItemClear(int32_t k, const OffsetLine& line) const;
 
   std::vector<TRectDbl> boxes_;
   std::vector<int32_t> ids_;
@@ -79,9 +84,9 @@ class OffsetLineIndex {
   mutable std::vector<bool> framed_;
 };
 
-// Whether rounding cannot flip the sign of PieceInBand's distances from the band's four sides for
-// any point whose coordinates are at most Scale in magnitude.
-bool OffsetBandIsSure(const TOneSegment& Base, const TOneSegment& Offset, double Scale);
+// Whether rounding cannot flip the sign of PieceInBand's distances from a band's four sides, of
+// these lengths, for any point whose coordinates are at most Scale in magnitude.
+bool OffsetBandIsSure(const std::array<double, 4>& Sides, double Scale);
 
 // Dense ids for points under exact equality of both coordinates (so -0 and +0 are one point).
 class OffsetPointIds {

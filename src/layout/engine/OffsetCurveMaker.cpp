@@ -121,9 +121,14 @@ SplitPieces SplitWithPartners(const TAllSegments& Offset) {
   }
   const OffsetLineIndex index(boxes, std::move(ends), 2, std::move(ids));
 
-  // Pairs are taken i ascending, then j ascending, so each edge's list holds its crossings in the
-  // order of the other edge's index, the order of a single pass over all pairs.
-  std::vector<std::vector<Crossing>> crossings(static_cast<size_t>(n));
+  // Pairs are taken i ascending, then j ascending, and each crossing is noted for both edges. Sorted
+  // by edge, stably, each edge's list holds its crossings in the order of the other edge's index,
+  // the order of a single pass over all pairs.
+  struct Noted {
+    int32_t edge;
+    Crossing crossing;
+  };
+  std::vector<Noted> noted;
   std::vector<int32_t> candidates;
   for (int32_t i = 0; i < n; ++i) {
     const TOneSegment& a = Offset.segment[i];
@@ -142,10 +147,16 @@ SplitPieces SplitWithPartners(const TAllSegments& Offset) {
       if (!r.NearBoth) continue;
       Checked(r.x);
       Checked(r.y);
-      crossings[i].push_back(Crossing{r.x, r.y, j});
-      crossings[j].push_back(Crossing{r.x, r.y, i});
+      noted.push_back(Noted{i, Crossing{r.x, r.y, j}});
+      noted.push_back(Noted{j, Crossing{r.x, r.y, i}});
     }
   }
+  std::vector<int32_t> first(static_cast<size_t>(n) + 1, 0);
+  for (const Noted& c : noted) ++first[c.edge + 1];
+  for (int32_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  std::vector<Crossing> crossings(noted.size());
+  std::vector<int32_t> fill(first.begin(), first.end() - 1);
+  for (const Noted& c : noted) crossings[fill[c.edge]++] = c.crossing;
 
   SplitPieces out;
   out.pieces.segment.reserve(static_cast<size_t>(n));
@@ -158,7 +169,7 @@ SplitPieces SplitWithPartners(const TAllSegments& Offset) {
   for (int32_t i = 0; i < n; ++i) {
     const TOneSegment& e = Offset.segment[i];
     stops.clear();
-    for (const Crossing& c : crossings[i]) stops.push_back(Stop{c.x, c.y, 0, c.other});
+    for (int32_t k = first[i]; k < first[i + 1]; ++k) stops.push_back(Stop{crossings[k].x, crossings[k].y, 0, crossings[k].other});
     stops.push_back(Stop{e.x1, e.y1, 0, -1});
     stops.push_back(Stop{e.x2, e.y2, 0, -1});
     for (Stop& st : stops) st.key = PointDistance(true, e.x1, e.y1, st.x, st.y);
@@ -182,14 +193,19 @@ double CoordinateScale(const TAllSegments& Base, const TAllSegments& Offset) {
   return scale * (1 + 1e-6);
 }
 
-// A side so short that PieceInBand's distance from it could overflow and fault.
-bool FragileBand(const TOneSegment& b, const TOneSegment& o, double scale) {
+// The lengths of band k's four sides, A -> B -> B' -> A' -> A.
+std::array<double, 4> BandSides(const TOneSegment& b, const TOneSegment& o) {
   const double x[4] = {b.x1, b.x2, o.x2, o.x1};
   const double y[4] = {b.y1, b.y2, o.y2, o.y1};
-  for (int s = 0; s < 4; ++s) {
-    const double side = PointDistance(false, x[s], y[s], x[(s + 1) % 4], y[(s + 1) % 4]);
+  std::array<double, 4> sides;
+  for (int s = 0; s < 4; ++s) sides[s] = PointDistance(false, x[s], y[s], x[(s + 1) % 4], y[(s + 1) % 4]);
+  return sides;
+}
+
+// A side so short that PieceInBand's distance from it could overflow and fault.
+bool FragileBand(const std::array<double, 4>& sides, double scale) {
+  for (const double side : sides)
     if (side > 0 && side < kFragileSide * std::max(1.0, scale * scale)) return true;
-  }
   return false;
 }
 
@@ -203,9 +219,11 @@ void TrimWithPartners(TAllSegments& Pieces, const std::vector<std::array<int32_t
   std::vector<TRectDbl> bands(static_cast<size_t>(Base.count));
   for (int32_t k = 0; k < Base.count; ++k) bands[k] = BandBox(Base.segment[k], Offset.segment[k]);
   const double scale = CoordinateScale(Base, Offset);
+  std::vector<std::array<double, 4>> sides(static_cast<size_t>(Base.count));
+  for (int32_t k = 0; k < Base.count; ++k) sides[k] = BandSides(Base.segment[k], Offset.segment[k]);
   // Beyond this scale products of coordinates could overflow.
   bool fragile = !(scale < kOverflowScale);
-  for (int32_t k = 0; k < Base.count && !fragile; ++k) fragile = FragileBand(Base.segment[k], Offset.segment[k], scale);
+  for (int32_t k = 0; k < Base.count && !fragile; ++k) fragile = FragileBand(sides[k], scale);
 
   // Bands whose distances keep their signs are searched by box and line, the others by box alone.
   struct Part {
@@ -216,7 +234,7 @@ void TrimWithPartners(TAllSegments& Pieces, const std::vector<std::array<int32_t
   for (int32_t k = 0; k < Base.count; ++k) {
     const TOneSegment& b = Base.segment[k];
     const TOneSegment& o = Offset.segment[k];
-    Part& part = !fragile && OffsetBandIsSure(b, o, scale) ? sure : rough;
+    Part& part = !fragile && OffsetBandIsSure(sides[k], scale) ? sure : rough;
     part.boxes.push_back(bands[k]);
     part.corners.insert(part.corners.end(), {{b.x1, b.y1}, {b.x2, b.y2}, {o.x2, o.y2}, {o.x1, o.y1}});
     part.ids.push_back(k);
@@ -596,6 +614,7 @@ void TrimBandPieces(TAllSegments& Pieces, const TAllSegments& Base, const TAllSe
 
 TAllSegments DropDanglingPieces(const TAllSegments& Pieces) {
   std::vector<TOneSegment> live;
+  live.reserve(Pieces.segment.size());
   for (const TOneSegment& p : Pieces.segment)
     if (p.Enabled) live.push_back(p);
   const int32_t n = static_cast<int32_t>(live.size());

@@ -54,6 +54,9 @@ class TBoxTree {
   // NodeItems(k), all of them under it.
   int32_t NodeCount() const { return static_cast<int32_t>(nodes_.size()); }
   const TBoundRect& NodeBox(int32_t node) const { return nodes_[node].box; }
+  // The first of the node's two children (the second follows it), or -1 for a leaf. Children come
+  // after their parent.
+  int32_t NodeChild(int32_t node) const { return nodes_[node].child; }
   std::span<const int32_t> NodeItems(int32_t node) const {
     const Node& n = nodes_[node];
     return {items_.data() + n.begin, static_cast<size_t>(n.end - n.begin)};
