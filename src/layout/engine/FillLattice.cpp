@@ -19,6 +19,8 @@ double LineLength(double start, double step, double end) {
   return std::floor((end - start) / step) + 1;
 }
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 bool Odd(double whole) { return std::fmod(whole, 2.0) != 0; }
 
 // The indices of an increasing line whose values lie in [lo, hi].
@@ -218,34 +220,56 @@ size_t RowBound(std::span<const double> rows, size_t hint, double v, bool Upper)
 }  // namespace
 
 TShapeRowIndex::TShapeRowIndex(const TOneShapeData& Shape, std::span<const double> Rows) : rows_(Rows) {
-  size_t edgeCount = 0;
-  for (int32_t i = 0; i < Shape.SbpCount; ++i)
-    if (CountsForInside(Shape.Sbp[i])) edgeCount += static_cast<size_t>(Shape.Sbp[i].NodeCount - 1);
-  edges_.reserve(edgeCount);
   // An edge can count only on rows between its ends: the nudge moves an end only when the row is on
   // it. Each edge gets the rows from the first at or above its lower end to the last at or below its
   // upper end; both bounds are found per node, and an edge's are those of its two ends.
-  std::vector<std::pair<uint32_t, uint32_t>> spans;
-  spans.reserve(edgeCount);
+  struct Read {
+    std::vector<Edge> edges;
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    std::vector<uint32_t> first;  // per outline: its first edge; one more at the end
+    std::vector<uint32_t> lowest;  // per outline: the first row an edge of it reaches
+  } read;
   const size_t rowCount = Rows.size();
-  rowStart_.assign(rowCount + 1, 0);
   size_t lower = 0, upper = 0;
   for (int32_t i = 0; i < Shape.SbpCount; ++i) {
     const TSbpData& sbp = Shape.Sbp[i];
     if (!CountsForInside(sbp)) continue;
+    const int32_t o = static_cast<int32_t>(boxes_.size());
+    read.first.push_back(static_cast<uint32_t>(read.edges.size()));
+    uint32_t lowest = static_cast<uint32_t>(rowCount);
     size_t lowerA = lower = RowBound(Rows, lower, sbp.Node[0].Y, false);
     size_t upperA = upper = RowBound(Rows, upper, sbp.Node[0].Y, true);
     for (int32_t q = 0; q + 1 < sbp.NodeCount; ++q) {
       lower = RowBound(Rows, lowerA, sbp.Node[q + 1].Y, false);
       upper = RowBound(Rows, upperA, sbp.Node[q + 1].Y, true);
-      edges_.push_back(Edge{sbp.Node[q], sbp.Node[q + 1], static_cast<int32_t>(boxes_.size())});
-      spans.emplace_back(static_cast<uint32_t>(std::min(lowerA, lower)), static_cast<uint32_t>(std::max(upperA, upper)));
-      for (auto k = spans.back().first; k < spans.back().second; ++k) ++rowStart_[k + 1];
+      read.edges.push_back(Edge{sbp.Node[q].X, sbp.Node[q].Y, sbp.Node[q + 1].X, sbp.Node[q + 1].Y, o});
+      read.spans.emplace_back(static_cast<uint32_t>(std::min(lowerA, lower)), static_cast<uint32_t>(std::max(upperA, upper)));
+      if (read.spans.back().first < read.spans.back().second) lowest = std::min(lowest, read.spans.back().first);
       lowerA = lower;
       upperA = upper;
     }
+    read.lowest.push_back(lowest);
     boxes_.push_back(sbp.BoundBox);
   }
+  read.first.push_back(static_cast<uint32_t>(read.edges.size()));
+
+  // The outlines from the lowest up, each one's edges together: a row then reads its edges from one
+  // stretch of memory.
+  const size_t outlines = boxes_.size();
+  std::vector<uint32_t> byRow(rowCount + 2, 0), order(outlines);
+  for (size_t o = 0; o < outlines; ++o) ++byRow[read.lowest[o] + 1];
+  for (size_t k = 0; k <= rowCount; ++k) byRow[k + 1] += byRow[k];
+  for (size_t o = 0; o < outlines; ++o) order[byRow[read.lowest[o]]++] = static_cast<uint32_t>(o);
+  edges_.reserve(read.edges.size());
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  spans.reserve(read.edges.size());
+  rowStart_.assign(rowCount + 1, 0);
+  for (const uint32_t o : order)
+    for (uint32_t e = read.first[o]; e < read.first[o + 1]; ++e) {
+      edges_.push_back(read.edges[e]);
+      spans.push_back(read.spans[e]);
+      for (auto k = spans.back().first; k < spans.back().second; ++k) ++rowStart_[k + 1];
+    }
   for (size_t k = 0; k < rowCount; ++k) rowStart_[k + 1] += rowStart_[k];
   rowEdges_.resize(rowStart_[rowCount]);
   std::vector<uint32_t> fill(rowStart_.begin(), rowStart_.end() - 1);
@@ -267,32 +291,27 @@ void TShapeRowIndex::SetRow(size_t Row) {
     for (; k < rowStart_[Row + 1] && edges_[rowEdges_[k]].outline == o; ++k) {
       if (!onRow) continue;
       const Edge& edge = edges_[rowEdges_[k]];
-      Threshold th{};
-      if (!EdgeThreshold(edge.a, edge.b, Y, th.t, th.inclusive) || std::isnan(th.t)) continue;
+      double t;
+      bool inclusive;
+      if (!EdgeThreshold(TNodeData{edge.ax, edge.ay}, TNodeData{edge.bx, edge.by}, Y, t, inclusive) || std::isnan(t))
+        continue;
       // A point left of the box does not count this outline, so no crossing counts before its left
       // edge; a crossing beyond the right edge could only count for a point outside it.
-      if (th.t < box.Left) th = Threshold{box.Left, true};
-      if (th.t > box.Right || (th.t == box.Right && !th.inclusive)) continue;
-      crossings_.push_back(th);
+      if (t < box.Left) t = box.Left, inclusive = true;
+      if (t > box.Right || (t == box.Right && !inclusive)) continue;
+      crossings_.push_back(inclusive ? t : std::nextafter(t, kInfinity));
       ++count;
     }
     // Past the right edge the outline counts for nothing: an odd count is evened there.
-    if (count % 2 == 1) crossings_.push_back(Threshold{box.Right, false});
+    if (count % 2 == 1 && box.Right < kInfinity) crossings_.push_back(std::nextafter(box.Right, kInfinity));
   }
-  // Inclusive thresholds first among equals, so the crossings a point passes are always a prefix.
-  std::sort(crossings_.begin(), crossings_.end(), [](const Threshold& a, const Threshold& b) {
-    return a.t < b.t || (a.t == b.t && a.inclusive && !b.inclusive);
-  });
+  std::sort(crossings_.begin(), crossings_.end());
 }
 
 bool TShapeRowIndex::Inside(double X) {
   if (std::isnan(X)) return false;
   if (X < lastX_) passed_ = 0;
   lastX_ = X;
-  while (passed_ < crossings_.size()) {
-    const Threshold& th = crossings_[passed_];
-    if (th.inclusive ? !(th.t <= X) : !(th.t < X)) break;
-    ++passed_;
-  }
+  while (passed_ < crossings_.size() && crossings_[passed_] <= X) ++passed_;
   return passed_ % 2 == 1;
 }

@@ -77,13 +77,9 @@ class TShapeRowIndex {
   bool Inside(double X);
 
  private:
-  struct Threshold {
-    double t;
-    bool inclusive;  // counts from t on; otherwise only beyond t
-  };
   // A copy of an edge, so that a row reads its edges from one array rather than from every outline.
   struct Edge {
-    TNodeData a, b;
+    double ax, ay, bx, by;
     int32_t outline;  // into boxes_
   };
 
@@ -92,7 +88,9 @@ class TShapeRowIndex {
   std::vector<Edge> edges_;         // every edge of the outlines, outline by outline
   std::vector<uint32_t> rowStart_;  // edges of row k: rowEdges_[rowStart_[k] .. rowStart_[k + 1]), by outline
   std::vector<uint32_t> rowEdges_;
-  std::vector<Threshold> crossings_;
+  // Each crossing as the least x that passes it, sorted: a crossing that counts only beyond t counts
+  // from the next double after t on.
+  std::vector<double> crossings_;
   size_t passed_ = 0;  // crossings passed by the last look-up
   double lastX_ = 0;
 };

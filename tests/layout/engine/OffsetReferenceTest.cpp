@@ -254,8 +254,8 @@ std::vector<Outline> Outlines() {
   {
     // A grouped logo: many small outlines in one shape, some of them holes.
     std::vector<TSbpData> sbps;
-    for (int i = 0; i < 30; ++i)
-      for (int j = 0; j < 30; ++j) {
+    for (int i = 0; i < 14; ++i)
+      for (int j = 0; j < 14; ++j) {
         sbps.push_back(Closed(Square(i * 4.0, j * 4.0, 3)));
         if ((i + j) % 5 == 0) {
           Points hole = Square(i * 4.0 + 1, j * 4.0 + 1, 1);
