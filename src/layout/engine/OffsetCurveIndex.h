@@ -67,11 +67,9 @@ class OffsetLineIndex {
     bool usable = false;
   };
   const Frame& FrameOf(int32_t node) const;
-  // Whether the node's items' boxes cover its box several times over: only there do boxes say little
-  // and a frame pays for itself.
-  std::vector<bool> dense_;
+  // Whether all of the node's points lie clearly on one side of the line.
   bool Clear(int32_t node, const TBoundRect& box, const OffsetLine& line) const;
-  // The same test on one item's own points.
+  // The same for one item's own points.
   bool ItemClear(int32_t k, const OffsetLine& line) const;
 
   std::vector<TRectDbl> boxes_;
@@ -79,7 +77,10 @@ class OffsetLineIndex {
   std::vector<std::array<double, 2>> points_;
   int32_t stride_ = 0;
   TBoxTree tree_;
-  // Made on first use: most nodes are never asked.
+  // Whether the node's items' boxes cover its box several times over: only there do boxes say little
+  // and a frame pays for itself.
+  std::vector<bool> dense_;
+  // Frames are made on first use: most nodes are never asked.
   mutable std::vector<Frame> frames_;
   mutable std::vector<bool> framed_;
 };
