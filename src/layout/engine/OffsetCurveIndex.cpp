@@ -102,6 +102,7 @@ bool OffsetLineIndex::Clear(int32_t node, const TBoundRect& box, const OffsetLin
   const double lo = (along > 0 ? along * f.smin : along * f.smax) + (across > 0 ? across * f.nmin : across * f.nmax);
   const double off = vx * (f.ox - line.x1) + vy * (f.oy - line.y1);
   const double cmax = hi + off, cmin = lo + off;
+  if (!(cmin > 0 || cmax < 0)) return false;  // the line passes through the frame
   const double r1 = std::fabs(line.rx) + std::fabs(line.ry);
   const double reach = std::max(std::fabs(line.x1 - box.Left), std::fabs(line.x1 - box.Right)) +
                        std::max(std::fabs(line.y1 - box.Bottom), std::fabs(line.y1 - box.Top));
@@ -121,6 +122,7 @@ bool OffsetLineIndex::ItemClear(int32_t k, const OffsetLine& line) const {
     cmin = std::min(cmin, c);
     cmax = std::max(cmax, c);
   }
+  if (!(cmin > 0 || cmax < 0)) return false;
   const TRectDbl& b = boxes_[k];
   const double r1 = std::fabs(line.rx) + std::fabs(line.ry);
   const double reach = std::max(std::fabs(line.x1 - b.L), std::fabs(line.x1 - b.R)) +
