@@ -31,9 +31,9 @@ using Points = std::vector<std::pair<double, double>>;
 // The 300 x 300 mm square, by its four corners.
 Points Square() { return {{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}}; }
 
-// The same square with every side a sine wave of whole periods (the area stays the same): 5,000 nodes.
-Points Wavy() {
-  constexpr int kPerSide = 1250;
+// The same square with every side a sine wave of whole periods (the area stays the same), by n nodes.
+Points WavyOf(int n) {
+  const int kPerSide = n / 4;
   constexpr double kAmplitude = 1, kWaves = 30;
   Points p;
   for (int side = 0; side < 4; ++side) {
@@ -51,30 +51,39 @@ Points Wavy() {
   return p;
 }
 
-// A circle of radius 50 mm by n nodes.
-Points Circle(int n) {
+Points Wavy() { return WavyOf(5000); }
+
+// A circle of radius r (50 mm) by n nodes.
+Points Circle(int n, double r = 50, double cx = 0, double cy = 0) {
   Points p;
   for (int i = 0; i < n; ++i) {
     const double a = 2 * std::numbers::pi * i / n;
-    p.emplace_back(50 * std::cos(a), 50 * std::sin(a));
+    p.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
   }
   return p;
 }
 
-// Makes the polygon the collected selection, flattened as after collecting.
-void CollectPolygon(const Points& points) {
+// A closed subpath through the points, as the collector reads a path without handles.
+TSbpData Subpath(const Points& points) {
   TSbpData sbp;
   for (auto [x, y] : points) sbp.Bezier.push_back(TBezierNodeData{x, y, x, y, x, y, 0, 0});
   sbp.Bezier.push_back(sbp.Bezier.front());
   sbp.BezierCount = static_cast<int32_t>(sbp.Bezier.size());
   sbp.Closed = sbp.IsCurve = true;
+  return sbp;
+}
+
+// Makes one shape of these subpaths the collected selection, flattened as after collecting.
+void CollectSubpaths(std::vector<TSbpData> subpaths) {
   CollectedShapes = TShapeData{};
   CollectedShapes.Shape.resize(1);
-  CollectedShapes.Shape[0].Sbp.push_back(sbp);
-  CollectedShapes.Shape[0].SbpCount = 1;
+  CollectedShapes.Shape[0].Sbp = std::move(subpaths);
+  CollectedShapes.Shape[0].SbpCount = static_cast<int32_t>(CollectedShapes.Shape[0].Sbp.size());
   CollectedShapes.count = 1;
   FlattenShapes(kToolFlattenLimit, kToolFlattenTolerance);
 }
+
+void CollectPolygon(const Points& points) { CollectSubpaths({Subpath(points)}); }
 
 int64_t Stones() {
   int64_t n = 0;
@@ -109,6 +118,42 @@ void GridFill(benchmark::State& state, Points (*outline)(), void (*method)()) {
 void BM_FillGrid(benchmark::State& state, Points (*outline)()) { GridFill(state, outline, FillGrid); }
 BENCHMARK_CAPTURE(BM_FillGrid, square, Square)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGrid, wavy, Wavy)->Unit(benchmark::kMillisecond);
+
+// A grouped logo or a line of text: one shape of n x n squares 6 mm across, 8 mm apart, filled with
+// 2 mm stones at 0.5 mm gaps, without a clearance (range 1 = 0) or 0.5 mm inside each square (1). The
+// clearance shrinks the collection in place, so every run starts again from the collected squares.
+void BM_FillGridManySubpaths(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  constexpr double kSquare = 6, kPitch = 8;
+  ChooseSampleStone(2.0);
+  std::vector<TSbpData> squares;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) {
+      const double x = i * kPitch, y = j * kPitch;
+      squares.push_back(Subpath({{x, y}, {x + kSquare, y}, {x + kSquare, y + kSquare}, {x, y + kSquare}}));
+    }
+  CollectSubpaths(std::move(squares));
+  const TShapeData collected = CollectedShapes;
+  FillParameters = TFillParameters{};
+  FillParameters.FL1F_Gap = state.range(1) ? 0.5 : 0;
+  FillParameters.FL1F_dx = FillParameters.FL1F_dy = 0.5;
+  PreviewOn = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CollectedShapes = collected;
+    ClearListOfStonesToDraw();
+    state.ResumeTiming();
+    FillGrid();
+    ClearPreviewList();
+  }
+  state.counters["stones"] = static_cast<double>(Stones());
+  state.counters["subpaths"] = static_cast<double>(collected.Shape[0].SbpCount);
+}
+BENCHMARK(BM_FillGridManySubpaths)
+    ->Name("BM_FillGrid/manysubpaths")
+    ->ArgNames({"side", "inset"})
+    ->ArgsProduct({{80, 160}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FillGridShift(benchmark::State& state, Points (*outline)()) { GridFill(state, outline, FillGridShift); }
 BENCHMARK_CAPTURE(BM_FillGridShift, square, Square)->Unit(benchmark::kMillisecond);
@@ -145,5 +190,25 @@ void BM_FillRandom(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FillRandom)->Unit(benchmark::kMillisecond);
+
+// The shape fill's mask against the selected outline's node count: the 300 x 300 mm square by 4
+// nodes or as a wavy square of n nodes, under 41 contours of a 200 mm circle centred on it (about
+// 20,000 stones). The contours do not depend on the outline, so the time per stone should not either.
+void BM_FillWithShape(benchmark::State& state) {
+  const int nodes = static_cast<int>(state.range(0));
+  ChooseSampleStone(2.0);
+  CollectPolygon(Circle(360, 100, kSide / 2, kSide / 2));
+  FillMasterShape = CollectedShapes.Shape[0];
+  CollectPolygon(nodes <= 4 ? Square() : WavyOf(nodes));
+  FillParameters = TFillParameters{};
+  FillParameters.FL6F_dx = FillParameters.FL6F_dy = 0.5;
+  FillParameters.FL6F_MethodParameter = 20;
+  RunMethod(state, FillWithShape);
+  int64_t all = 0;
+  for (const auto& g : ListOfStonesToDraw.StonesItem) all += g.count;
+  state.counters["per_stone"] = benchmark::Counter(
+      static_cast<double>(all), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FillWithShape)->Arg(4)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,8 +46,23 @@ offset_fixtures::Points StarPoints(int n) {
   return p;
 }
 
+// n / 2 long spikes, three times as long as the radius of the disc they stand on, 2 mm apart at
+// their feet: each edge's box overlaps the boxes of hundreds of others while it crosses only its
+// neighbours. Shrunk by 0.5 mm, every spike keeps a thinner spike.
+offset_fixtures::Points StarburstPoints(int n) {
+  const double step = 2 * std::numbers::pi / n;
+  const double inner = n / (2 * std::numbers::pi);
+  offset_fixtures::Points p;
+  for (int i = 0; i < n; ++i) {
+    const double r = i % 2 == 0 ? 4 * inner : inner;
+    p.emplace_back(r * std::cos(i * step), r * std::sin(i * step));
+  }
+  return p;
+}
+
 const Outline kCircle{"circle", -2, CirclePoints};
 const Outline kStar{"star", -0.5, StarPoints};
+const Outline kStarburst{"starburst", -0.5, StarburstPoints};
 
 TOneShapeData Shape(const Outline& o, int n) { return offset_fixtures::ShapeOf({offset_fixtures::Closed(o.points(n))}); }
 
@@ -96,5 +111,7 @@ BENCHMARK_CAPTURE(BM_MakeOffsetCurve, circle, kCircle)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_ClipperOffset, circle, kCircle)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_MakeOffsetCurve, star, kStar)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_ClipperOffset, star, kStar)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_MakeOffsetCurve, starburst, kStarburst)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipperOffset, starburst, kStarburst)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

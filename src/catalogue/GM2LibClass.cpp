@@ -100,6 +100,7 @@ void TGlimraLib::SetColor(int32_t Item, const TOneColor& Value) {
   Store(FColorsList, Item, Value, FColorsListMaxID, "colour");
 }
 void TGlimraLib::SetStone(int32_t Item, const TOneStone& Value) {
+  FStonesByPartsValid = false;
   Store(FStonesList, Item, Value, FStonesListMaxID, "stone");
 }
 
@@ -136,17 +137,33 @@ bool TGlimraLib::IsStoneExistsByStoneID(int32_t StoneID) const {
   return MappedPosition(FStonesOrder, StoneID) >= 0;
 }
 
+int32_t TGlimraLib::FindStoneID(int32_t SeriesID, int32_t SizeID, int32_t ColorID) const {
+  if (!FStonesByPartsValid) {
+    FStonesByParts.clear();
+    for (const TOneStone& s : FStonesList) FStonesByParts.try_emplace({s.SeriesID, s.SizesID, s.ColorsID}, s.ID);
+    FStonesByPartsValid = true;
+  }
+  const auto it = FStonesByParts.find({SeriesID, SizeID, ColorID});
+  return it == FStonesByParts.end() ? -1 : it->second;
+}
+
 void TGlimraLib::AddSeries(const TOneSeries& Item) { Append(FSeriesList, Item, FSeriesListMaxID); }
 void TGlimraLib::AddSize(const TOneSize& Item) { Append(FSizesList, Item, FSizesListMaxID); }
 void TGlimraLib::AddColor(const TOneColor& Item) { Append(FColorsList, Item, FColorsListMaxID); }
-void TGlimraLib::AddStone(const TOneStone& Item) { Append(FStonesList, Item, FStonesListMaxID); }
+void TGlimraLib::AddStone(const TOneStone& Item) {
+  FStonesByPartsValid = false;
+  Append(FStonesList, Item, FStonesListMaxID);
+}
 void TGlimraLib::AddTexture(const TOneTexture& Item) { FTextureList.push_back(Item); }
 void TGlimraLib::AddModel(const TOneModel& Item) { FModelList.push_back(Item); }
 
 void TGlimraLib::RemoveSeries(int32_t ItemIndex) { RemoveAt(FSeriesList, ItemIndex, "series"); }
 void TGlimraLib::RemoveSize(int32_t ItemIndex) { RemoveAt(FSizesList, ItemIndex, "size"); }
 void TGlimraLib::RemoveColor(int32_t ItemIndex) { RemoveAt(FColorsList, ItemIndex, "colour"); }
-void TGlimraLib::RemoveStone(int32_t ItemIndex) { RemoveAt(FStonesList, ItemIndex, "stone"); }
+void TGlimraLib::RemoveStone(int32_t ItemIndex) {
+  FStonesByPartsValid = false;
+  RemoveAt(FStonesList, ItemIndex, "stone");
+}
 
 void TGlimraLib::RemoveSeriesBySeriesID(int32_t SeriesID) {
   if (SeriesID < 0) return;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -97,6 +98,9 @@ class TGlimraLib {
   TOneColor GetColorByStoneID(int32_t StoneID) const;
   // The test callers make before looking up an ID that came from outside the catalogue.
   bool IsStoneExistsByStoneID(int32_t StoneID) const;
+  // The ID of the first stone in list order with this series, size and colour, or -1 when there is
+  // none. Unlike the ID maps it follows every change of the stone list at once.
+  int32_t FindStoneID(int32_t SeriesID, int32_t SizeID, int32_t ColorID) const;
 
   // Append a copy; the first four raise their kind's maximum to the record's ID when it is larger.
   void AddSeries(const TOneSeries& Item);
@@ -165,6 +169,10 @@ class TGlimraLib {
   std::vector<int32_t> FSizesOrder;
   std::vector<int32_t> FColorsOrder;
   std::vector<int32_t> FStonesOrder;
+  // (series, size, colour) -> the first stone's ID; rebuilt on the first look-up after the stone list
+  // changed.
+  mutable std::map<std::array<int32_t, 3>, int32_t> FStonesByParts;
+  mutable bool FStonesByPartsValid = false;
   int32_t FSeriesListMaxID = 0;
   int32_t FSizesListMaxID = 0;
   int32_t FColorsListMaxID = 0;

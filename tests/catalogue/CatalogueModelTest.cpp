@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "CatalogueFixture.h"
 #include "GM2LibClass.h"
@@ -203,3 +204,39 @@ TEST(CatalogueModel, RefusesValuesTheFilesCannotStore) {
 }
 
 }  // namespace
+
+// The stone of a series, size and colour, found through its index, is the first one a scan of the
+// list finds, also right after the list changes and before any SortCatalog.
+TEST(CatalogueModel, StoneOfASeriesSizeAndColourIsTheFirstInTheList) {
+  TGlimraLib lib;
+  std::mt19937 rng(41);
+  auto part = [&] { return static_cast<int32_t>(rng() % 4); };
+  auto scan = [&](int32_t series, int32_t size, int32_t color) {
+    for (int32_t i = 0; i < lib.StonesCount(); ++i) {
+      const TOneStone s = lib.GetStone(i);
+      if (s.SeriesID == series && s.SizesID == size && s.ColorsID == color) return s.ID;
+    }
+    return -1;
+  };
+  auto check = [&](const char* after) {
+    for (int32_t series = 0; series < 4; ++series)
+      for (int32_t size = 0; size < 4; ++size)
+        for (int32_t color = 0; color < 4; ++color)
+          ASSERT_EQ(lib.FindStoneID(series, size, color), scan(series, size, color))
+              << after << ": " << series << ", " << size << ", " << color;
+  };
+  check("empty");
+  for (int32_t id = 0; id < 40; ++id) lib.AddStone(Stone(id, part(), part(), part()));
+  check("added");
+  for (int round = 0; round < 30; ++round) {
+    const int32_t at = static_cast<int32_t>(rng() % static_cast<uint32_t>(lib.StonesCount()));
+    if (round % 3 == 0) {
+      lib.RemoveStone(at);
+    } else {
+      TOneStone s = lib.GetStone(at);
+      s.ColorsID = part();  // a stone of another colour, or a second stone of one already there
+      lib.SetStone(at, s);
+    }
+    check(round % 3 == 0 ? "removed" : "changed");
+  }
+}

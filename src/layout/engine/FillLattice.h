@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "ShapeGeometry.h"
@@ -49,9 +50,21 @@ TLatticeResult MakeFillLattice(TLatticeKind Kind, const TBoundRect& Box, double 
 void WalkShapeLattice(const TFillLattice& Lattice, const TOneShapeData& Shape,
                       const std::function<void(double x, double y)>& Emit);
 
+// Calls Emit(k) for every point k of Points that lies inside Shape (PointInOneShape), in the order of
+// Points, which must be sorted by y and then x (no NaN). Points that share a y value are one row of
+// the row index, so a look-up costs a step through the crossings near it, not a pass over the shape.
+void ForEachPointInside(const TOneShapeData& Shape, std::span<const std::pair<double, double>> Points,
+                        const std::function<void(size_t k)>& Emit);
+
 // PointInOneShape along a set of horizontal lines (rows): each edge of the shape's outlines is
-// filed under the rows its y range spans, so a row's crossings cost only the edges that reach it, and
-// a look-up costs a step through them.
+// filed under the rows its y range spans, so a row's crossings cost only the edges that reach it
+// (however many outlines the shape has), and a look-up costs a step through them.
+//
+// The crossings of all outlines on a row go into one sorted list: a point is inside when it has
+// passed an odd number of them. That is PointInOneShape's answer, which flips once per outline that
+// holds the point, because an outline's crossings are clipped to its box: they count from its left
+// edge on, and past its right edge an outline that a row crosses an odd number of times (a vertex
+// level with the row can do that) gets one more.
 class TShapeRowIndex {
  public:
   // Rows: the y values of the rows, in increasing order (equal values allowed). The shape and the rows must outlive the
@@ -64,20 +77,20 @@ class TShapeRowIndex {
   bool Inside(double X);
 
  private:
-  struct Threshold {
-    double t;
-    bool inclusive;  // counts from t on; otherwise only beyond t
-  };
-  struct Outline {
-    const TSbpData* sbp = nullptr;
-    std::vector<uint32_t> rowStart;  // edges of row k: edges[rowStart[k] .. rowStart[k + 1])
-    std::vector<int32_t> edges;
-    std::vector<Threshold> crossings;
-    bool onRow = false;  // the row passes through the outline's box
-    size_t passed = 0;   // crossings passed by the last look-up
+  // A copy of an edge, so that a row reads its edges from one array rather than from every outline.
+  struct Edge {
+    double ax, ay, bx, by;
+    int32_t outline;  // into boxes_
   };
 
   std::span<const double> rows_;
-  std::vector<Outline> outlines_;
+  std::vector<TBoundRect> boxes_;   // the outlines' boxes
+  std::vector<Edge> edges_;         // every edge of the outlines, outline by outline
+  std::vector<uint32_t> rowStart_;  // edges of row k: rowEdges_[rowStart_[k] .. rowStart_[k + 1]), by outline
+  std::vector<uint32_t> rowEdges_;
+  // Each crossing as the least x that passes it, sorted: a crossing that counts only beyond t counts
+  // from the next double after t on.
+  std::vector<double> crossings_;
+  size_t passed_ = 0;  // crossings passed by the last look-up
   double lastX_ = 0;
 };

@@ -308,15 +308,6 @@ bool ReplaceStone(const TOneShapeData& shape, int32_t oldID, int32_t newID, bool
   return ReplaceObject(Variant(shape.OriginalShape), created);
 }
 
-// The stone of this series, size and colour, or -1 when the catalogue has none.
-int32_t FindCatalogStone(int32_t seriesID, int32_t sizeID, int32_t colorID) {
-  for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
-    const TOneStone s = StonesLib->GetStone(i);
-    if (s.SeriesID == seriesID && s.SizesID == sizeID && s.ColorsID == colorID) return s.ID;
-  }
-  return -1;
-}
-
 // Modes 5 and 6: the same series with the new colour, or with the new size.
 void ChangeStonesWorker(bool changeColor) {
   EditUnchangedCount = 0;
@@ -328,8 +319,8 @@ void ChangeStonesWorker(bool changeColor) {
     try {
       if (StonesLib->IsStoneExistsByStoneID(fields.ID)) {
         const TOneStone old = StonesLib->GetStonebyID(fields.ID);
-        const int32_t target = changeColor ? FindCatalogStone(old.SeriesID, old.SizesID, ReplaceColorID)
-                                           : FindCatalogStone(old.SeriesID, ReplaceSizeID, old.ColorsID);
+        const int32_t target = changeColor ? StonesLib->FindStoneID(old.SeriesID, old.SizesID, ReplaceColorID)
+                                           : StonesLib->FindStoneID(old.SeriesID, ReplaceSizeID, old.ColorsID);
         if (target >= 0)
           changed = ReplaceStone(shape, fields.ID, target, changeColor || (fields.Flags & kStoneFlagUseColor) != 0,
                                  !changeColor || (fields.Flags & kStoneFlagUseSize) != 0);

@@ -1,7 +1,10 @@
 #include "GM2FFillForm.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "CollectorForm.h"
@@ -181,18 +184,27 @@ void LayContour(TOneShapeData& contour) {
     TAllStonesToDraw group;
     PlaceStonesAlongPath(contour, j, p.FL6F_Sharp, p.FL6F_dx, true, true, FilterStones.Tangent, -1, -1, group);
     group.Path = TOneShapeData{};
-    AddToListOfStonesToDraw(group);
+    AddToListOfStonesToDraw(std::move(group));
   }
 }
 
-// Disables every stone of the run, then enables those whose centre lies inside a collected shape.
+// Disables every stone of the run, then enables those whose centre lies inside a collected shape
+// (PointInShape), each shape looked up row by row through the row index of the grid fills.
 void MaskByCollectedShapes() {
+  std::vector<TOneStoneToDraw*> stones;
   for (TAllStonesToDraw& group : ListOfStonesToDraw.StonesItem)
-    for (TOneStoneToDraw& s : group.Stone) s.Enable = false;
+    for (TOneStoneToDraw& s : group.Stone) {
+      s.Enable = false;
+      if (!std::isnan(s.x) && !std::isnan(s.y)) stones.push_back(&s);  // never inside anything
+    }
+  std::sort(stones.begin(), stones.end(), [](const TOneStoneToDraw* a, const TOneStoneToDraw* b) {
+    return a->y < b->y || (a->y == b->y && a->x < b->x);
+  });
+  std::vector<std::pair<double, double>> centres;
+  centres.reserve(stones.size());
+  for (const TOneStoneToDraw* s : stones) centres.emplace_back(s->x, s->y);
   for (int32_t i = 0; i < CollectedShapes.count; ++i)
-    for (TAllStonesToDraw& group : ListOfStonesToDraw.StonesItem)
-      for (TOneStoneToDraw& s : group.Stone)
-        if (!s.Enable && PointInShape(i, s.x, s.y)) s.Enable = true;
+    ForEachPointInside(CollectedShapes.Shape[i], centres, [&](size_t k) { stones[k]->Enable = true; });
 }
 
 // One shape made of every subpath of every shape, node lists only.
@@ -361,7 +373,7 @@ void FillIsland() {
           PlaceStonesAlongPath(ring, j, true, p.FL3F_dx, true, true, FilterStones.Tangent, 0, 0, group);
           // One ring draws the outline, so the preview shows it once.
           group.Path = k == 1 ? OutlineOf(shape) : TOneShapeData{};
-          AddToListOfStonesToDraw(group);
+          AddToListOfStonesToDraw(std::move(group));
         }
       }
     }

@@ -42,13 +42,15 @@ void ClearListOfStonesToDraw() {
   ListOfStonesToDraw.StonesItem.clear();
 }
 
-void AddToListOfStonesToDraw(const TAllStonesToDraw& Stones) {
-  TAllStonesToDraw copy = Stones;
-  // A tool resets count before it reuses the group; the copy holds only the counted stones.
-  if (copy.count < 0) copy.count = 0;
-  copy.Stone.resize(static_cast<size_t>(copy.count));
-  ListOfStonesToDraw.StonesItem.push_back(std::move(copy));
+void AddToListOfStonesToDraw(const TAllStonesToDraw& Stones) { AddToListOfStonesToDraw(TAllStonesToDraw(Stones)); }
+
+void AddToListOfStonesToDraw(TAllStonesToDraw&& Stones) {
+  // A tool resets count before it reuses the group; the list holds only the counted stones.
+  if (Stones.count < 0) Stones.count = 0;
+  Stones.Stone.resize(static_cast<size_t>(Stones.count));
+  ListOfStonesToDraw.StonesItem.push_back(std::move(Stones));
   ListOfStonesToDraw.count = static_cast<int32_t>(ListOfStonesToDraw.StonesItem.size());
+  Stones = TAllStonesToDraw{};
 }
 
 void AppendPreviewEntry(const TListOfStonesToDraw& Stones, const std::string& Caption) {

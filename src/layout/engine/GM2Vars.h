@@ -83,6 +83,8 @@ void AddStoneToDraw(int32_t ID, int32_t Color, bool UseColor, double x, double y
                     bool UseSize, bool Enable);
 void ClearListOfStonesToDraw();
 void AddToListOfStonesToDraw(const TAllStonesToDraw& Stones);
+// The same without copying: Stones is left empty.
+void AddToListOfStonesToDraw(TAllStonesToDraw&& Stones);
 // The output step of every tool run: with PreviewOn the groups become a new preview entry; without it
 // they go to the document through the registered stone output.
 void AddPreview(const std::string& Caption);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -17,8 +18,10 @@ constexpr double kSharpCorner = std::numbers::pi / 180 * 5;
 constexpr double kCutDivisor = 5;
 // A mitre vertex closer than this to the chord of its neighbours is a straight run.
 constexpr double kStraightRun = 1e-5;
-// Signed distances and crossing offsets at or below this do not count in the band test.
-constexpr double kBandMargin = 1e-5;
+// A band side shorter than this times the squared scale could make a distance overflow.
+constexpr double kFragileSide = 1e-280;
+constexpr double kOverflowScale = 1e150;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // Faults that would trap on the original platform (division by zero, overflow, an invalid
 // operation) show up here as non-finite values; the engine treats them alike.
@@ -107,17 +110,31 @@ struct SplitPieces {
 SplitPieces SplitWithPartners(const TAllSegments& Offset) {
   const int32_t n = Offset.count;
   std::vector<TRectDbl> boxes(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) boxes[i] = SegmentBox(Offset.segment[i]);
-  const OffsetBoxIndex index(boxes);
+  std::vector<std::array<double, 2>> ends(static_cast<size_t>(n) * 2);
+  std::vector<int32_t> ids(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const TOneSegment& e = Offset.segment[i];
+    boxes[i] = SegmentBox(e);
+    ends[2 * i] = {e.x1, e.y1};
+    ends[2 * i + 1] = {e.x2, e.y2};
+    ids[i] = i;
+  }
+  const OffsetLineIndex index(boxes, std::move(ends), 2, std::move(ids));
 
-  // Pairs are taken i ascending, then j ascending, so each edge's list holds its crossings in the
-  // order of the other edge's index, the order of a single pass over all pairs.
-  std::vector<std::vector<Crossing>> crossings(static_cast<size_t>(n));
+  // Pairs are taken i ascending, then j ascending, and each crossing is noted for both edges. Sorted
+  // by edge, stably, each edge's list holds its crossings in the order of the other edge's index,
+  // the order of a single pass over all pairs.
+  struct Noted {
+    int32_t edge;
+    Crossing crossing;
+  };
+  std::vector<Noted> noted;
   std::vector<int32_t> candidates;
   for (int32_t i = 0; i < n; ++i) {
     const TOneSegment& a = Offset.segment[i];
     candidates.clear();
-    index.Query(boxes[i], [&](int32_t j) {
+    const OffsetLine line{a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, 0};
+    index.Query(boxes[i], &line, [&](int32_t j) {
       if (j > i) candidates.push_back(j);
       return true;
     });
@@ -130,10 +147,16 @@ SplitPieces SplitWithPartners(const TAllSegments& Offset) {
       if (!r.NearBoth) continue;
       Checked(r.x);
       Checked(r.y);
-      crossings[i].push_back(Crossing{r.x, r.y, j});
-      crossings[j].push_back(Crossing{r.x, r.y, i});
+      noted.push_back(Noted{i, Crossing{r.x, r.y, j}});
+      noted.push_back(Noted{j, Crossing{r.x, r.y, i}});
     }
   }
+  std::vector<int32_t> first(static_cast<size_t>(n) + 1, 0);
+  for (const Noted& c : noted) ++first[c.edge + 1];
+  for (int32_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  std::vector<Crossing> crossings(noted.size());
+  std::vector<int32_t> fill(first.begin(), first.end() - 1);
+  for (const Noted& c : noted) crossings[fill[c.edge]++] = c.crossing;
 
   SplitPieces out;
   out.pieces.segment.reserve(static_cast<size_t>(n));
@@ -146,7 +169,7 @@ SplitPieces SplitWithPartners(const TAllSegments& Offset) {
   for (int32_t i = 0; i < n; ++i) {
     const TOneSegment& e = Offset.segment[i];
     stops.clear();
-    for (const Crossing& c : crossings[i]) stops.push_back(Stop{c.x, c.y, 0, c.other});
+    for (int32_t k = first[i]; k < first[i + 1]; ++k) stops.push_back(Stop{crossings[k].x, crossings[k].y, 0, crossings[k].other});
     stops.push_back(Stop{e.x1, e.y1, 0, -1});
     stops.push_back(Stop{e.x2, e.y2, 0, -1});
     for (Stop& st : stops) st.key = PointDistance(true, e.x1, e.y1, st.x, st.y);
@@ -160,13 +183,65 @@ SplitPieces SplitWithPartners(const TAllSegments& Offset) {
   return out;
 }
 
+// The largest magnitude of a coordinate of the lists; every piece lies within it (crossings stray
+// from their edges by at most 1e-7 of them).
+double CoordinateScale(const TAllSegments& Base, const TAllSegments& Offset) {
+  double scale = 0;
+  for (const TAllSegments* list : {&Base, &Offset})
+    for (const TOneSegment& e : list->segment)
+      scale = std::max({scale, std::fabs(e.x1), std::fabs(e.y1), std::fabs(e.x2), std::fabs(e.y2)});
+  return scale * (1 + 1e-6);
+}
+
+// The lengths of band k's four sides, A -> B -> B' -> A' -> A.
+std::array<double, 4> BandSides(const TOneSegment& b, const TOneSegment& o) {
+  const double x[4] = {b.x1, b.x2, o.x2, o.x1};
+  const double y[4] = {b.y1, b.y2, o.y2, o.y1};
+  std::array<double, 4> sides;
+  for (int s = 0; s < 4; ++s) sides[s] = PointDistance(false, x[s], y[s], x[(s + 1) % 4], y[(s + 1) % 4]);
+  return sides;
+}
+
+// A side so short that PieceInBand's distance from it could overflow and fault.
+bool FragileBand(const std::array<double, 4>& sides, double scale) {
+  for (const double side : sides)
+    if (side > 0 && side < kFragileSide * std::max(1.0, scale * scale)) return true;
+  return false;
+}
+
 // The band trim with the partner bands of each piece tried first. Whether a piece is trimmed does not
-// depend on which band takes it, so the order of the bands tried does not change the outcome.
+// depend on which band takes it, so the order of the bands tried does not change the outcome, and
+// the bands beside a piece's line can be passed over (OffsetLineIndex says why). A fault, though,
+// depends on the order: where a band could fault, every band is tried by its box alone, in the order
+// of one box tree over all of them.
 void TrimWithPartners(TAllSegments& Pieces, const std::vector<std::array<int32_t, 2>>& partners,
                       const TAllSegments& Base, const TAllSegments& Offset) {
   std::vector<TRectDbl> bands(static_cast<size_t>(Base.count));
   for (int32_t k = 0; k < Base.count; ++k) bands[k] = BandBox(Base.segment[k], Offset.segment[k]);
-  const OffsetBoxIndex index(bands);
+  const double scale = CoordinateScale(Base, Offset);
+  std::vector<std::array<double, 4>> sides(static_cast<size_t>(Base.count));
+  for (int32_t k = 0; k < Base.count; ++k) sides[k] = BandSides(Base.segment[k], Offset.segment[k]);
+  // Beyond this scale products of coordinates could overflow.
+  bool fragile = !(scale < kOverflowScale);
+  for (int32_t k = 0; k < Base.count && !fragile; ++k) fragile = FragileBand(sides[k], scale);
+
+  // Bands whose distances keep their signs are searched by box and line, the others by box alone.
+  struct Part {
+    std::vector<TRectDbl> boxes;
+    std::vector<std::array<double, 2>> corners;
+    std::vector<int32_t> ids;
+  } sure, rough;
+  for (int32_t k = 0; k < Base.count; ++k) {
+    const TOneSegment& b = Base.segment[k];
+    const TOneSegment& o = Offset.segment[k];
+    Part& part = !fragile && OffsetBandIsSure(sides[k], scale) ? sure : rough;
+    part.boxes.push_back(bands[k]);
+    part.corners.insert(part.corners.end(), {{b.x1, b.y1}, {b.x2, b.y2}, {o.x2, o.y2}, {o.x1, o.y1}});
+    part.ids.push_back(k);
+  }
+  const OffsetLineIndex sureIndex(std::move(sure.boxes), std::move(sure.corners), 4, std::move(sure.ids));
+  const OffsetLineIndex roughIndex(std::move(rough.boxes), std::move(rough.corners), 4, std::move(rough.ids));
+
   for (size_t i = 0; i < Pieces.segment.size(); ++i) {
     TOneSegment& p = Pieces.segment[i];
     if (!p.Enabled) continue;
@@ -182,11 +257,16 @@ void TrimWithPartners(TAllSegments& Pieces, const std::vector<std::array<int32_t
       p.Enabled = false;
       continue;
     }
-    index.Query(box, [&](int32_t k) {
+    auto visit = [&](int32_t k) {
       if (k == first[0] || k == first[1] || !takes(k)) return true;
       p.Enabled = false;
       return false;
-    });
+    };
+    // The midpoint probe is rounded: it may lie that far off the line.
+    const OffsetLine line{p.x1, p.y1, p.x2 - p.x1, p.y2 - p.y1,
+                          kEpsilon * (std::fabs(p.x1) + std::fabs(p.y1) + std::fabs(p.x2) + std::fabs(p.y2))};
+    sureIndex.Query(box, &line, visit);
+    if (p.Enabled) roughIndex.Query(box, nullptr, visit);
   }
 }
 
@@ -251,10 +331,23 @@ void RunPipeline(TOneShapeData& Shape, TOneShapeData& Result, double d) {
   const TAllSegments survivors = DropDanglingPieces(split.pieces);
   const std::vector<TAllSegments> loops = WalkOffsetLoops(survivors);
 
+  // ShapeContainsPoint per loop, with the subpaths whose box holds the point found by a tree.
+  std::vector<TBoundRect> boxes;
+  for (int32_t s = 0; s < Shape.SbpCount; ++s) boxes.push_back(Shape.Sbp[s].BoundBox);
+  const TBoxTree subpaths(std::move(boxes));
+  auto inside = [&](double x, double y) {
+    bool in = false;
+    subpaths.Containing(x, y, [&](int32_t s) {
+      if (SubpathContainsPoint(Shape.Sbp[s], x, y)) in = !in;
+      return true;
+    });
+    return in;
+  };
+
   TSbpDataArr sbps;
   for (const TAllSegments& loop : loops) {
     const TOneSegment& first = loop.segment.front();
-    if (ShapeContainsPoint(Shape, first.x1, first.y1) != (d < 0)) continue;
+    if (inside(first.x1, first.y1) != (d < 0)) continue;
     TSbpData sbp;
     sbp.IsCurve = true;
     sbp.NodeCount = loop.count + 1;
@@ -496,7 +589,7 @@ bool PieceInBand(double sx, double sy, double ex, double ey, double ax, double a
     bool inside = true;
     for (const auto& l : line) {
       const double v = CheckedDistance(p[0], p[1], l[0], l[1], l[2], l[3]);
-      if (!(std::fabs(v) > kBandMargin) || (sign != 0 && Sign(v) != sign)) {
+      if (!(std::fabs(v) > kOffsetBandMargin) || (sign != 0 && Sign(v) != sign)) {
         inside = false;
         break;
       }
@@ -509,7 +602,7 @@ bool PieceInBand(double sx, double sy, double ex, double ey, double ax, double a
     const TIntersectionData r = LineIntersection(sx, sy, ex, ey, s[0], s[1], s[2], s[3]);
     if (!r.NearBoth) continue;
     if (!StrictlyBetween(r.x, s[0], s[2]) || !StrictlyBetween(r.y, s[1], s[3])) continue;
-    if (PointDistance(false, r.x, r.y, sx, sy) > kBandMargin && PointDistance(false, r.x, r.y, ex, ey) > kBandMargin)
+    if (PointDistance(false, r.x, r.y, sx, sy) > kOffsetBandMargin && PointDistance(false, r.x, r.y, ex, ey) > kOffsetBandMargin)
       return true;
   }
   return false;
@@ -521,6 +614,7 @@ void TrimBandPieces(TAllSegments& Pieces, const TAllSegments& Base, const TAllSe
 
 TAllSegments DropDanglingPieces(const TAllSegments& Pieces) {
   std::vector<TOneSegment> live;
+  live.reserve(Pieces.segment.size());
   for (const TOneSegment& p : Pieces.segment)
     if (p.Enabled) live.push_back(p);
   const int32_t n = static_cast<int32_t>(live.size());

@@ -10,10 +10,10 @@
 // Pieces are joined only where their end points are exactly equal, so every point that two stages
 // must agree on is computed once and copied, and the build forbids fused multiply-add.
 //
-// Cost: the pairwise stages find their candidate pairs through a box hierarchy and the joins through
-// point indexes, so the work grows with the number of edges and crossings, not with their square.
-// The final inside test still reads every subpath whose box holds a loop's first vertex, once per
-// loop.
+// Cost: the pairwise stages find their candidate pairs through a box hierarchy that also passes over
+// the nodes beside an edge's line (so long edges cost no more than short ones), the joins go through
+// point indexes, and the final inside test finds the subpaths whose box holds a loop's first vertex
+// through a box tree. The work grows with the number of edges and crossings, not with their square.
 
 #include <array>
 #include <cstdint>
@@ -88,6 +88,8 @@ inline double PointLineDistance(bool Squared, double px, double py, double x1, d
 
 // Parallel tolerance of the engine's line intersection; NearBoth's margin is a hundredth of it.
 inline constexpr double kOffsetParallelTolerance = 0.00001;
+// Signed distances and crossing offsets at or below this do not count in the band test.
+inline constexpr double kOffsetBandMargin = 1e-5;
 
 // Segment 1->2 against segment 3->4.
 inline TIntersectionData LineIntersection(double x1, double y1, double x2, double y2, double x3, double y3,

@@ -4,6 +4,8 @@
 #include <limits>
 #include <numbers>
 
+#include "BoxTree.h"
+
 TShapeData CollectedShapes;
 std::vector<TPoint> FlattenPoints;
 int32_t FlattenPointCount = 0;
@@ -118,20 +120,28 @@ void FlattenSubpath(TSbpData& sbp) {
   }
 }
 
-bool BoxesOverlapInclusive(const TBoundRect& a, const TBoundRect& b) {
-  return a.Right >= b.Left && b.Right >= a.Left && a.Top >= b.Bottom && b.Top >= a.Bottom;
-}
-
+// A closed subpath inside an odd number of other closed subpaths of its shape is a hole. Only pairs
+// whose boxes overlap (edges included) are counted; the tree finds them without trying every pair.
 void DetectHoles(TOneShapeData& shape) {
   for (auto& s : shape.Sbp) s.IsOutside = true;
+  std::vector<int32_t> closed;
+  std::vector<TBoundRect> boxes;
+  for (int32_t m = 0; m < shape.SbpCount; ++m)
+    if (shape.Sbp[m].Closed) {
+      closed.push_back(m);
+      boxes.push_back(shape.Sbp[m].BoundBox);
+    }
+  const TBoxTree tree(std::move(boxes));
   for (int32_t j = 0; j < shape.SbpCount; ++j) {
     TSbpData& sj = shape.Sbp[j];
     if (!sj.Closed || sj.NodeCount == 0) continue;
-    for (int32_t m = 0; m < shape.SbpCount; ++m) {
+    const double px = sj.Node[0].X, py = sj.Node[0].Y;
+    tree.Overlapping(sj.BoundBox, [&](int32_t k) {
+      const int32_t m = closed[static_cast<size_t>(k)];
       const TSbpData& sm = shape.Sbp[m];
-      if (m == j || !sm.Closed || !BoxesOverlapInclusive(sm.BoundBox, sj.BoundBox)) continue;
-      if (CountCrossings(sm.Node, sm.NodeCount, sj.Node[0].X, sj.Node[0].Y) % 2 == 1) sj.IsOutside = !sj.IsOutside;
-    }
+      if (m != j && CountCrossings(sm.Node, sm.NodeCount, px, py) % 2 == 1) sj.IsOutside = !sj.IsOutside;
+      return true;
+    });
   }
 }
 
@@ -356,21 +366,23 @@ void ShapeLineIntersection(TIntersectionData& R, double X1, double Y1, double X2
 }
 
 void CopyOneShape(const TOneShapeData& Src, TOneShapeData& Dst) {
-  const TOneShapeData src = Src;
-  Dst.SbpCount = src.SbpCount;
-  Dst.Sbp.resize(static_cast<size_t>(src.SbpCount));
-  for (int32_t i = 0; i < src.SbpCount; ++i) {
-    Dst.Sbp[i].NodeCount = src.Sbp[i].NodeCount;
-    Dst.Sbp[i].Node = src.Sbp[i].Node;
+  // Onto itself the copy changes nothing; distinct records share no storage, so no private copy of
+  // the whole source is needed.
+  if (&Src == &Dst) return;
+  Dst.SbpCount = Src.SbpCount;
+  Dst.Sbp.resize(static_cast<size_t>(Src.SbpCount));
+  for (int32_t i = 0; i < Src.SbpCount; ++i) {
+    Dst.Sbp[i].NodeCount = Src.Sbp[i].NodeCount;
+    Dst.Sbp[i].Node = Src.Sbp[i].Node;
   }
 }
 
 void CopyShapeData(const TShapeData& Src, TShapeData& Dst) {
-  const TShapeData src = Src;
-  Dst.count = src.count;
-  Dst.Shape.resize(static_cast<size_t>(src.count));
-  for (int32_t i = 0; i < src.count; ++i) {
-    CopyOneShape(src.Shape[i], Dst.Shape[i]);
-    if (src.Shape[i].SbpCount > 0) Dst.Shape[i].Color = src.Shape[i].Color;
+  if (&Src == &Dst) return;
+  Dst.count = Src.count;
+  Dst.Shape.resize(static_cast<size_t>(Src.count));
+  for (int32_t i = 0; i < Src.count; ++i) {
+    CopyOneShape(Src.Shape[i], Dst.Shape[i]);
+    if (Src.Shape[i].SbpCount > 0) Dst.Shape[i].Color = Src.Shape[i].Color;
   }
 }

@@ -212,8 +212,8 @@ void LineIntersection(TIntersectionData& R, double X1, double Y1, double X2, dou
 void ShapeLineIntersection(TIntersectionData& R, double X1, double Y1, double X2, double Y2, double X3, double Y3,
                            double X4, double Y4);
 
-// Copies the flattened geometry (subpath count, node counts and nodes) from a private copy of Src,
-// so Src and Dst may be the same record. Nothing else is copied.
+// Copies the flattened geometry (subpath count, node counts and nodes) of Src; Src and Dst may be the
+// same record. Nothing else is copied.
 void CopyOneShape(const TOneShapeData& Src, TOneShapeData& Dst);
 // The same for every shape; a shape's Color is copied too when it has subpaths.
 void CopyShapeData(const TShapeData& Src, TShapeData& Dst);

@@ -3,7 +3,9 @@
 // comparison of every pair of stones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -136,6 +138,99 @@ TEST(FillFastPath, RowIndexAnswersAsPointInShapeOnRandomShapes) {
   // The shapes must have exercised both answers.
   EXPECT_GT(inside, total / 20);
   EXPECT_LT(inside, total - total / 20);
+}
+
+namespace {
+
+// A grouped logo: one shape of many small outlines on a half-millimetre raster, touching, nested and
+// overlapping, with vertices and horizontal edges on the rows.
+TOneShapeData ManyOutlines(RandomShapes& gen) {
+  TOneShapeData shape;
+  const int n = gen.Int(20, 300);
+  for (int k = 0; k < n; ++k) {
+    const double x = gen.Int(0, 80) * 0.5, y = gen.Int(0, 80) * 0.5;
+    const double w = gen.Int(1, 12) * 0.5, h = gen.Int(1, 12) * 0.5;
+    TSbpData sbp = gen.Int(0, 1) ? Polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}})
+                                 : Polygon({{x, y}, {x + w, y + h / 2}, {x, y + h}});
+    sbp.IsCurve = gen.Int(0, 19) > 0;
+    shape.Sbp.push_back(sbp);
+  }
+  shape.SbpCount = n;
+  shape.Enabled = true;
+  return shape;
+}
+
+}  // namespace
+
+TEST(FillFastPath, RowIndexAnswersAsPointInShapeOnShapesOfManyOutlines) {
+  RandomShapes gen(23);
+  for (int round = 0; round < 40; ++round) {
+    Collect({ManyOutlines(gen)});
+    const TOneShapeData& shape = CollectedShapes.Shape[0];
+    std::vector<double> ys, xs;
+    for (int i = -4; i <= 100; ++i) {
+      ys.push_back(i * 0.25);
+      xs.push_back(i * 0.25);
+    }
+    for (int i = 0; i < 50; ++i) xs.push_back(gen.Real(-2, 50));
+    std::sort(xs.begin(), xs.end());
+    TShapeRowIndex index(shape, ys);
+    for (size_t k = 0; k < ys.size(); ++k) {
+      index.SetRow(k);
+      for (double x : xs) ASSERT_EQ(index.Inside(x), PointInShape(0, x, ys[k])) << "round " << round << " at " << x << ", " << ys[k];
+    }
+  }
+}
+
+// Far from the origin a vertex level with the row cannot be nudged (0.0001 is below its spacing), so
+// the row crosses the outline an odd number of times: right of its box the outline still counts for
+// nothing.
+TEST(FillFastPath, RowIndexKeepsTheBoxTestWhereARowCrossesAnOutlineOddly) {
+  constexpr double Y = 1e13, h = 1e6;
+  TSbpData sbp;
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{0, Y - h}, {h, Y}, {0, Y + h}, {-h, Y + h / 2}, {0, Y - h}})
+    sbp.Node.push_back(TNodeData{x, y, true, 0});
+  sbp.NodeCount = 5;
+  sbp.IsCurve = true;
+  sbp.BoundBox = TBoundRect::Empty();
+  for (const TNodeData& n : sbp.Node) sbp.BoundBox.Grow(n.X, n.Y);
+  TOneShapeData shape;
+  shape.Sbp = {sbp, sbp};
+  shape.Sbp[1].BoundBox.Right = 0;  // a box that does not hold its nodes: the box still rules
+  for (int32_t count : {1, 2}) {
+    shape.SbpCount = count;
+    const std::vector<double> rows{Y};
+    TShapeRowIndex index(shape, rows);
+    index.SetRow(0);
+    for (double x : {-2 * h, -h, -h / 4, 0.0, h / 2, h, 2 * h, 3 * h})
+      EXPECT_EQ(index.Inside(x), PointInOneShape(shape, x, Y)) << count << " outlines, x " << x;
+  }
+}
+
+TEST(FillFastPath, PointsInsideAShapeAreThoseOfPointInShape) {
+  RandomShapes gen(29);
+  size_t inside = 0;
+  for (int round = 0; round < 60; ++round) {
+    Collect({round % 2 ? ManyOutlines(gen) : gen.Next(0.5)});
+    // Stone centres: many on one row, on vertices and at random, unbounded ones too.
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 400; ++i) {
+      const double y = gen.Int(0, 3) ? gen.Int(-20, 100) * 0.5 : gen.Real(-70, 70);
+      points.emplace_back(gen.Int(0, 3) ? gen.Int(-20, 100) * 0.5 : gen.Real(-70, 70), y);
+    }
+    points.emplace_back(std::numeric_limits<double>::infinity(), 10);
+    points.emplace_back(-std::numeric_limits<double>::infinity(), 10);
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) {
+      return a.second < b.second || (a.second == b.second && a.first < b.first);
+    });
+    std::vector<size_t> got, want;
+    ForEachPointInside(CollectedShapes.Shape[0], points, [&](size_t k) { got.push_back(k); });
+    for (size_t k = 0; k < points.size(); ++k)
+      if (PointInShape(0, points[k].first, points[k].second)) want.push_back(k);
+    ASSERT_EQ(got, want) << "round " << round;
+    inside += want.size();
+  }
+  EXPECT_GT(inside, 1000u);
 }
 
 TEST(FillFastPath, LatticeWalkGivesThePlainWalksNodesInItsOrder) {

@@ -219,6 +219,53 @@ std::vector<Outline> Outlines() {
     for (int k = 0; k < 2 + c % 3; ++k) sbps.push_back(Closed(starPolygon(6 + c, 5, unit(rng) * 6, unit(rng) * 6, 0.2)));
     all.push_back({"overlap " + std::to_string(c), ShapeOf(sbps), distance()});
   }
+  // Long edges, whose boxes overlap those of most others: starbursts of long spikes, fans of nearly
+  // parallel needles, also far from the origin, where rounding is coarse.
+  auto starburst = [&](int n, double inner, double outer, double cx, double cy, double jitter) {
+    Points p;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * (i + jitter * (unit(rng) - 0.5)) / n;
+      const double r = i % 2 == 0 ? outer : inner;
+      p.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return p;
+  };
+  for (int c = 0; c < 16; ++c) {
+    const double far = c % 4 == 3 ? 1e5 : (c % 4 == 2 ? 3e3 : 0);
+    const int n = 40 + 40 * (c % 5);
+    all.push_back({"starburst " + std::to_string(c),
+                   ShapeOf({Closed(starburst(n, n / (2 * std::numbers::pi), n * 2 / std::numbers::pi, far, -far,
+                                             c % 2 ? 0.3 : 0))}),
+                   c % 3 == 0 ? 0.5 : -0.5 - unit(rng)});
+  }
+  for (int c = 0; c < 12; ++c) {
+    Points p;
+    const int needles = 10 + c * 3;
+    const double far = c % 3 == 2 ? 5e4 : 0;
+    for (int i = 0; i < needles; ++i) {
+      const double x = far + i * (0.6 + 0.1 * (c % 3));
+      p.emplace_back(x, far);
+      p.emplace_back(x + 0.3 + 1e-9 * (i % 3), far + 200 + unit(rng) * 1e-6);
+    }
+    p.emplace_back(p.back().first + 1, far - 5);
+    p.emplace_back(far - 1, far - 5);
+    all.push_back({"needles " + std::to_string(c), ShapeOf({Closed(p)}), c % 2 ? -0.1 : 0.2});
+  }
+  {
+    // A grouped logo: many small outlines in one shape, some of them holes.
+    std::vector<TSbpData> sbps;
+    for (int i = 0; i < 14; ++i)
+      for (int j = 0; j < 14; ++j) {
+        sbps.push_back(Closed(Square(i * 4.0, j * 4.0, 3)));
+        if ((i + j) % 5 == 0) {
+          Points hole = Square(i * 4.0 + 1, j * 4.0 + 1, 1);
+          std::reverse(hole.begin(), hole.end());
+          sbps.push_back(Closed(hole, false));
+        }
+      }
+    all.push_back({"logo shrunk", ShapeOf(sbps), -0.3});
+    all.push_back({"logo grown", ShapeOf(sbps), 0.4});
+  }
   const double s = 5;
   all.push_back({"touching squares", ShapeOf({Closed(Square(0, 0, s)), Closed(Square(s, 0, s)), Closed(Square(0, s, s))}), 1});
   all.push_back({"squares sharing a corner", ShapeOf({Closed(Square(0, 0, s)), Closed(Square(s, s, s))}), -1});
@@ -309,4 +356,26 @@ TEST(OffsetCandidateSearch, JoinsMatchRescanningOnCraftedPieces) {
       for (size_t k = 0; k < loops.size(); ++k) ASSERT_TRUE(SamePieces(loops[k], want[k])) << "case " << c;
     }
   }
+}
+
+// Edges that stop a hair short of a long diagonal edge still cross it for the engine (NearBoth lets
+// the crossing lie 1e-7 of an edge beyond its end), though every one of them lies wholly on one side
+// of the long edge's line: the search must not pass over them.
+TEST(OffsetCandidateSearch, CrossingsJustBeyondAnEndAreFound) {
+  TAllSegments offset;
+  auto add = [&](double x1, double y1, double x2, double y2) {
+    TOneSegment s;
+    s.x1 = x1, s.y1 = y1, s.x2 = x2, s.y2 = y2;
+    s.Enabled = true;
+    offset.Add(s);
+  };
+  add(0, 0, 100, 100);
+  constexpr int kNear = 80;
+  for (int k = 1; k <= kNear; ++k) {
+    const double t = k * 1.2, lean = k % 2 ? 0.5 : -0.5;
+    add(t, t + 5e-8, t + lean, t + lean + 1);
+  }
+  const TAllSegments pieces = SplitAtIntersections(offset);
+  ASSERT_TRUE(SamePieces(pieces, reference::Split(offset)));
+  EXPECT_EQ(pieces.count, 1 + 2 * kNear + kNear);  // the long edge cut at every near edge, each of them once
 }
