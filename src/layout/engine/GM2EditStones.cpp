@@ -264,11 +264,11 @@ std::vector<TGuideIndex::Edge> TGuideIndex::Edges(const TOneShapeData& Shape) {
   return edges;
 }
 
-std::vector<TRectDbl> TGuideIndex::Boxes(const std::vector<Edge>& Edges) {
-  std::vector<TRectDbl> boxes;
+std::vector<TBoundRect> TGuideIndex::Boxes(const std::vector<Edge>& Edges) {
+  std::vector<TBoundRect> boxes;
   boxes.reserve(Edges.size());
   for (const Edge& e : Edges)
-    boxes.push_back({std::min(e.ax, e.bx), std::max(e.ay, e.by), std::max(e.ax, e.bx), std::min(e.ay, e.by)});
+    boxes.push_back({std::min(e.ax, e.bx), std::max(e.ax, e.bx), std::min(e.ay, e.by), std::max(e.ay, e.by)});
   return boxes;
 }
 
@@ -284,7 +284,7 @@ int32_t TGuideIndex::FirstSubpathWithin(double X, double Y, double Tolerance, TN
   const double reach = extent_ + std::max(std::fabs(X), std::fabs(Y));
   const double rho = Tolerance + kIndexMargin + kIndexMarginGrowth * reach * reach;
   hits_.clear();
-  boxes_.Query(TRectDbl{X - rho, Y + rho, X + rho, Y - rho}, [this](int32_t i) {
+  boxes_.Overlapping(TBoundRect{X - rho, X + rho, Y - rho, Y + rho}, [this](int32_t i) {
     hits_.push_back(i);
     return true;
   });

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Automation.h"
-#include "OffsetCurveIndex.h"
+#include "BoxTree.h"
 #include "ShapeGeometry.h"
 
 // One stone found near the guide.
@@ -72,10 +72,10 @@ class TGuideIndex {
     double length, start;  // |AB| and the arc length at A, summed as NearestPointOnSbp sums them
   };
   static std::vector<Edge> Edges(const TOneShapeData& Shape);
-  static std::vector<TRectDbl> Boxes(const std::vector<Edge>& Edges);
+  static std::vector<TBoundRect> Boxes(const std::vector<Edge>& Edges);
 
   std::vector<Edge> edges_;
-  OffsetBoxIndex boxes_;
+  TBoxTree boxes_;
   double extent_ = 0;  // the largest coordinate, for the rounding margin of a query
   mutable std::vector<int32_t> hits_;
 };
