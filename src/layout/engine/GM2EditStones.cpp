@@ -10,6 +10,7 @@
 #include "GM2LibVars.h"
 #include "GM2StoneObject.h"
 #include "IllustratorTLB.h"
+#include "NeighbourGrid.h"
 
 using plat::Variant;
 using namespace plat::literals;
@@ -41,12 +42,6 @@ constexpr const char* kCloseStonePrefix = "GM";
 // 0.0001 mm long.
 constexpr double kIndexMargin = 0.01;
 constexpr double kIndexMarginGrowth = 1e-11;
-
-// Remove close stones: the cells are this much wider than the largest reach, so that two stones
-// closer than the reach never lie more than one cell apart after rounding; beyond this many cells
-// from the origin the rounding could, and the plain rule runs instead.
-constexpr double kCellSlack = 1e-6;
-constexpr double kMaxCellIndex = 1e8;
 
 int32_t ProgressOf(int32_t i, int32_t scale, int32_t divisor) { return i * scale / std::max(divisor, 1); }
 
@@ -373,93 +368,6 @@ void ThinOutPlain(std::vector<TCloseStoneEntry>& entries, double g, const std::f
   }
 }
 
-// A cell's column and row; kMaxCellIndex keeps them within 32 bits.
-struct CellKey {
-  int32_t x, y;
-  bool operator==(const CellKey&) const = default;
-};
-
-// The kept stones by cell, each cell the head of a list of its stones through next. Where the cells
-// of all stones fit in a few times as many cells as there are stones (a template, stones side by
-// side) the table is that grid, read row by row as the stones come; otherwise an open-addressed
-// table of the occupied cells, at least twice as large as there are stones.
-class CellTable {
- public:
-  explicit CellTable(const std::vector<CellKey>& homes) : next_(homes.size(), -1) {
-    CellKey lo = homes.front(), hi = homes.front();
-    for (const CellKey& k : homes) {
-      lo = {std::min(lo.x, k.x), std::min(lo.y, k.y)};
-      hi = {std::max(hi.x, k.x), std::max(hi.y, k.y)};
-    }
-    const int64_t columns = int64_t{hi.x} - lo.x + 1, rows = int64_t{hi.y} - lo.y + 1;
-    dense_ = columns * rows <= kDenseCellsPerStone * static_cast<int64_t>(homes.size()) + kDenseCellsAtLeast;
-    if (dense_) {
-      origin_ = lo;
-      columns_ = columns;
-      rows_ = rows;
-      heads_.assign(static_cast<std::size_t>(columns * rows), -1);
-      return;
-    }
-    std::size_t capacity = 16;
-    while (capacity < 2 * homes.size()) capacity <<= 1;
-    slots_.assign(capacity, Slot{{0, 0}, -1});
-    mask_ = capacity - 1;
-  }
-  // The first stone of the cell, -1 when it has none; Next gives the following one.
-  int32_t Head(const CellKey& k) const {
-    if (dense_) {
-      const int64_t cx = int64_t{k.x} - origin_.x, cy = int64_t{k.y} - origin_.y;
-      if (cx < 0 || cy < 0 || cx >= columns_ || cy >= rows_) return -1;
-      return heads_[static_cast<std::size_t>(cy * columns_ + cx)];
-    }
-    for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
-      const Slot& slot = slots_[h];
-      if (slot.head < 0) return -1;
-      if (slot.key == k) return slot.head;
-    }
-  }
-  int32_t Next(int32_t stone) const { return next_[static_cast<std::size_t>(stone)]; }
-  // k is the cell of one of the stones the table was made for.
-  void Add(const CellKey& k, int32_t stone) {
-    int32_t* head = nullptr;
-    if (dense_) {
-      head = &heads_[static_cast<std::size_t>((int64_t{k.y} - origin_.y) * columns_ + (int64_t{k.x} - origin_.x))];
-    } else {
-      for (std::size_t h = SlotOf(k);; h = (h + 1) & mask_) {
-        Slot& slot = slots_[h];
-        if (slot.head >= 0 && !(slot.key == k)) continue;
-        slot.key = k;
-        head = &slot.head;
-        break;
-      }
-    }
-    next_[static_cast<std::size_t>(stone)] = *head;
-    *head = stone;
-  }
-
- private:
-  static constexpr int64_t kDenseCellsPerStone = 4;
-  static constexpr int64_t kDenseCellsAtLeast = 64;
-  struct Slot {
-    CellKey key;
-    int32_t head;
-  };
-  // Neighbouring cells differ in their low bits only; the mix spreads them over the whole table.
-  std::size_t SlotOf(const CellKey& k) const {
-    uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32) | static_cast<uint32_t>(k.y);
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
-  }
-  std::vector<int32_t> next_;
-  bool dense_ = false;
-  CellKey origin_{0, 0};
-  int64_t columns_ = 0, rows_ = 0;
-  std::vector<int32_t> heads_;
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-};
-
 }  // namespace
 
 void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
@@ -470,41 +378,35 @@ void ThinOutCloseStones(std::vector<TCloseStoneEntry>& Entries, double Gap,
   // pass in order, each entry checked against the kept ones in its neighbouring cells, is the rule.
   bool finite = std::isfinite(Gap);
   double reach = 0;
-  double farthest = 0;
   for (const TCloseStoneEntry& e : Entries) {
     finite = finite && std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.r);
     reach = std::max(reach, Gap + 2 * e.r);
-    farthest = std::max({farthest, std::fabs(e.x), std::fabs(e.y)});
   }
   if (finite && !(reach > 0)) {
     // No two centres can lie closer than a reach of 0 or less.
     for (std::size_t i = 0; i < Entries.size(); ++i) ReportKept(Entries, i, Progress);
     return;
   }
-  const double cell = reach * (1 + kCellSlack);
-  if (!finite || !std::isfinite(cell) || farthest / cell > kMaxCellIndex) {
+  if (!finite || !std::isfinite(reach)) {
     ThinOutPlain(Entries, Gap, Progress);
     return;
   }
 
-  std::vector<CellKey> homes;
-  homes.reserve(Entries.size());
-  for (const TCloseStoneEntry& e : Entries)
-    homes.push_back({static_cast<int32_t>(std::floor(e.x / cell)), static_cast<int32_t>(std::floor(e.y / cell))});
-  CellTable cells(homes);
+  std::vector<TGridPoint> points;
+  points.reserve(Entries.size());
+  for (const TCloseStoneEntry& e : Entries) points.push_back({e.x, e.y, true});
+  const TNeighbourGrid grid(points, reach);
   for (std::size_t j = 0; j < Entries.size(); ++j) {
     TCloseStoneEntry& e = Entries[j];
-    const CellKey home = homes[j];
     bool close = false;
-    for (int32_t dx = -1; dx <= 1 && !close; ++dx)
-      for (int32_t dy = -1; dy <= 1 && !close; ++dy)
-        for (int32_t i = cells.Head({home.x + dx, home.y + dy}); i >= 0 && !close; i = cells.Next(i))
-          close = TooClose(Entries[static_cast<std::size_t>(i)], e, Gap);
+    // Only the earlier stones count, and of those only the kept ones: their fate is settled.
+    grid.ForEachNear(j, [&](std::size_t i) {
+      if (!close && i < j && Entries[i].keep) close = TooClose(Entries[i], e, Gap);
+    });
     if (close) {
       e.keep = false;
       continue;
     }
-    cells.Add(home, static_cast<int32_t>(j));
     ReportKept(Entries, j, Progress);
   }
 }

@@ -1,15 +1,18 @@
 #pragma once
 // A uniform grid over points in the plane for finding the points near one point: the one spatial
-// hash of the stone tools (the fill's overlap removal, the stencil's bridge check).
+// hash of the stone tools (the fill's overlap removal, the stencil's bridge check, removing close
+// stones).
 //
 // Cells are a little wider than Reach, so every point closer than Reach to point i lies in the
 // 3 x 3 cells around i's cell; ForEachNear hands out exactly the points of those cells, and the
-// caller applies its own distance rule. Building costs a sort of the points; a query costs the
-// points in reach plus a binary search per cell.
+// caller applies its own distance rule. Where the occupied cells' frame holds no more than a few
+// cells per point (a template: stones side by side) the cells are that frame, filled by a counting
+// sort; otherwise the occupied cells are kept in an open-addressed table. Either way building costs
+// O(n) (plus a sort of the keys for scattered points) and a cell is found in O(1).
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <span>
 #include <vector>
 
 struct TGridPoint {
@@ -27,14 +30,25 @@ class TNeighbourGrid {
   void ForEachNear(std::size_t i, F&& Visit) const {
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy)
-        for (auto [it, end] = Cell(cx_[i] + dx, cy_[i] + dy); it != end; ++it)
-          if (it->second != i) Visit(static_cast<std::size_t>(it->second));
+        for (const uint32_t j : Cell(cx_[i] + dx, cy_[i] + dy))
+          if (j != i) Visit(static_cast<std::size_t>(j));
   }
 
  private:
-  using Entry = std::pair<uint64_t, uint32_t>;  // cell key, point index
-  std::pair<std::vector<Entry>::const_iterator, std::vector<Entry>::const_iterator> Cell(int64_t cx, int64_t cy) const;
+  // The points of a cell, in ascending order.
+  std::span<const uint32_t> Cell(int64_t cx, int64_t cy) const;
 
   std::vector<int64_t> cx_, cy_;
-  std::vector<Entry> grid_;
+  std::vector<uint32_t> order_;  // the taking part points, cell by cell
+  // Dense frame: cell (cx, cy) holds order_[start_[k], start_[k + 1]) for k = its place in the frame.
+  bool dense_ = false;
+  int64_t x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> start_;
+  // Scattered: the occupied cells by key, each with its stretch of order_.
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t begin = 0, end = 0;  // end == begin: an empty slot
+  };
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
