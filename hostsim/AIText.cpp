@@ -17,7 +17,8 @@ namespace {
 
 std::string Num(double v) { return FormatNumber(v); }
 
-// Names go into comments and parenthesised operands: no line breaks, no parentheses.
+// What a name keeps in the file: no control characters and nothing that would end or escape a
+// PostScript string. The reader cleans what it reads the same way, so a file reads back as written.
 std::string CleanName(const std::string& name) {
   std::string out;
   for (char c : name)
@@ -50,7 +51,7 @@ class Writer {
   }
 
   void Common(const PageItem& item) {
-    if (!item.name.empty()) Line("%HS_Name " + CleanName(item.name));
+    if (!CleanName(item.name).empty()) Line("%HS_Name " + CleanName(item.name));
   }
 
   static std::string P(Pt p) { return Num(p.x) + " " + Num(p.y); }
@@ -102,7 +103,7 @@ class Writer {
       std::string s = "%HS_Other " + std::to_string(o->Kind());
       for (const Pt& p : o->corners) s += " " + P(p);
       Line(s);
-      if (!o->file.empty()) Line("%HS_File " + CleanName(o->file));
+      if (!CleanName(o->file).empty()) Line("%HS_File " + CleanName(o->file));
     }
   }
 };
@@ -215,18 +216,18 @@ class Reader {
     };
     if (line == "%%BeginProlog" || line == "%%BeginSetup") skipping_ = true;
     if (line == "%%EndProlog" || line == "%%EndSetup") skipping_ = false;
-    if (auto r = rest("%HS_Name ")) pending_.name = std::string(*r);
+    if (auto r = rest("%HS_Name ")) pending_.name = CleanName(std::string(*r));
     if (line == "%HS_Clip") pending_.clip = true;
-    if (auto r = rest("%HS_FillPattern ")) pending_.fill = ColorValue::Pattern(std::string(*r));
-    if (auto r = rest("%HS_StrokePattern ")) pending_.stroke = ColorValue::Pattern(std::string(*r));
-    if (auto r = rest("%HS_Layer ")) NewLayer(std::string(*r));
+    if (auto r = rest("%HS_FillPattern ")) pending_.fill = ColorValue::Pattern(CleanName(std::string(*r)));
+    if (auto r = rest("%HS_StrokePattern ")) pending_.stroke = ColorValue::Pattern(CleanName(std::string(*r)));
+    if (auto r = rest("%HS_Layer ")) NewLayer(CleanName(std::string(*r)));
     if (auto r = rest("%HS_Page ")) {
       auto n = Numbers(Split(*r), 4);
       if (n) doc_.pageAreas.assign(1, Rect{(*n)[0], (*n)[1], (*n)[2], (*n)[3]});
     }
     if (auto r = rest("%HS_Other ")) Other(Split(*r));
     if (auto r = rest("%HS_File ")) {
-      if (auto* o = dynamic_cast<OtherItem*>(lastItem_.get())) o->file = std::string(*r);
+      if (auto* o = dynamic_cast<OtherItem*>(lastItem_.get())) o->file = CleanName(std::string(*r));
     }
   }
 

@@ -356,6 +356,19 @@ TEST_F(HostsimTest, CopyPasteIntoANewDocumentSaveCloseAndOpenAgain) {
   EXPECT_DOUBLE_EQ(og->Items()[1]->Bounds().top, 60);
 }
 
+// Names and picture files with characters the AI text cannot hold lose them on the way out, and the
+// file then reads back as it was written.
+TEST_F(HostsimTest, NamesTheAITextCannotHoldReadBackAsWritten) {
+  layer()->AddPath(Square(0, 0, 1), true)->name = std::string("a\x01(b)") + '\0';
+  layer()->AddOther(kRasterItem, Rect{0, 10, 10, 0})->file = std::string("\0\x02", 2);
+  layer()->AddOther(kRasterItem, Rect{0, 10, 10, 0})->file = "pic\x07.png";
+  const std::string once = WriteAIText(*doc, 8);
+  auto again = app->AddDocument();
+  ASSERT_EQ(ReadAIText(once, *again), "");
+  EXPECT_EQ(WriteAIText(*again, 8), once);
+  EXPECT_EQ(again->CurrentLayer()->Items()[0]->name, "ab");
+}
+
 TEST_F(HostsimTest, OpeningABrokenFileFailsAndAddsNoDocument) {
   const std::string cases[] = {
       "",
