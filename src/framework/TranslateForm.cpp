@@ -78,6 +78,8 @@ void FillDefaults() {
   row[38] = "The settings file could not be read, so it was not overwritten:";
   row[39] = "The favourite stones could not be saved to:";
   row[40] = "The file is read-only and was not changed:";
+  row[41] = "The settings could not be saved to ";
+  row[42] = "The main window could not be opened.";
   row[45] = "No stones placed: there is no closed outline among the selected shapes (open paths are not filled).";
   row[46] = "No stones placed: the selected shapes are too small for the stone.";
   row[47] = "No stones placed: nothing of the selected shapes is left at that distance from the outline.";

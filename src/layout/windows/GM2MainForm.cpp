@@ -65,6 +65,8 @@ QPointer<TGM2MainFm> MainFm;
 
 namespace {
 
+constexpr int kSettingsNotSavedItem = 41;
+
 constexpr int kDesignedClientWidth = 827;
 constexpr int kDesignedClientHeight = 567;
 constexpr int kPanelGap = 2;
@@ -105,7 +107,7 @@ void FillCombo(QComboBox* combo, const TFilterItems& items, int index, bool swat
 // A step of closing: its failure costs only itself; the first failure's text is kept for the user.
 template <class Step>
 void Guarded(std::string& failure, Step&& step) {
-  const std::string what = std::string("The settings could not be saved to ") + ConfIniPath;
+  const std::string what = ProgressCaption(GlimraCaptionsRow, kSettingsNotSavedItem) + ConfIniPath;
   try {
     step();
   } catch (const std::exception& e) {

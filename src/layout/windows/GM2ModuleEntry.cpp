@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int kMainWindowNotOpenedItem = 42;
+
 constexpr int32_t kOpenMainWindow = 19;
 constexpr int32_t kFirstAboutCommand = 50;
 constexpr int32_t kLastAboutCommand = 54;
@@ -49,7 +51,7 @@ std::string FailureText(std::exception_ptr failure) {
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
-    return "The main window could not be opened.";
+    return ProgressCaption(GlimraCaptionsRow, kMainWindowNotOpenedItem);
   }
 }
 
