@@ -38,12 +38,12 @@ TListOfStonesToDraw Layout(int stones, bool turned) {
   return list;
 }
 
-void BM_CreateStonesInDocument(benchmark::State& state) {
+// Times creating the list in a fresh document of the simulated host, per iteration.
+void TimeCreateStones(benchmark::State& state, const TListOfStonesToDraw& list) {
   auto app = hostsim::Application::Create();
   auto reg = hostsim::Application::Register(app);
   InitHostConnection();
   THostState host;
-  const TListOfStonesToDraw list = Layout(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = app->AddDocument();
@@ -56,6 +56,10 @@ void BM_CreateStonesInDocument(benchmark::State& state) {
   }
   DoneHostConnection();
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CreateStonesInDocument(benchmark::State& state) {
+  TimeCreateStones(state, Layout(static_cast<int>(state.range(0)), state.range(1) != 0));
 }
 BENCHMARK(BM_CreateStonesInDocument)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0});
 
@@ -94,23 +98,8 @@ void BM_CreateUserSeriesStones(benchmark::State& state) {
   if (state.range(1) != 0)
     for (TOneStoneToDraw& s : list.StonesItem[0].Stone) s.ID = stone.ID;
 
-  auto app = hostsim::Application::Create();
-  auto reg = hostsim::Application::Register(app);
-  InitHostConnection();
-  THostState host;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto doc = app->AddDocument();
-    ConnectToHost(host);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(CreateStonesInDocument(list));
-    state.PauseTiming();
-    doc->Close();
-    state.ResumeTiming();
-  }
-  DoneHostConnection();
+  TimeCreateStones(state, list);
   ForgetUserOutlines();
-  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CreateUserSeriesStones)->Args({1000, 0, 0})->Args({1000, 1, 0})->Args({1000, 2, 4})->Args({1000, 2, 32});
 
