@@ -8,22 +8,11 @@ using namespace hostsim;
 
 namespace {
 
-bool Same(const ColorValue& a, const ColorValue& b) {
-  return a.kind == b.kind && std::equal(std::begin(a.c), std::end(a.c), std::begin(b.c)) && a.name == b.name;
-}
-
-bool Same(const ItemStyle& a, const ItemStyle& b) {
-  return a.filled == b.filled && Same(a.fill, b.fill) && a.stroked == b.stroked && Same(a.stroke, b.stroke) &&
-         a.strokeWidth == b.strokeWidth;
-}
-
-bool Same(const Rect& a, const Rect& b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; }
-
 bool SameItems(const std::vector<PageItemRef>& a, const std::vector<PageItemRef>& b);
 
 // Everything an item draws or is called by; whether it or its anchors are selected does not count.
 bool SameItem(const PageItem& a, const PageItem& b) {
-  if (a.Kind() != b.Kind() || a.name != b.name || a.clipping != b.clipping || !Same(a.style, b.style)) return false;
+  if (a.Kind() != b.Kind() || a.name != b.name || a.clipping != b.clipping || a.style != b.style) return false;
   if (auto* p = dynamic_cast<const PathItem*>(&a)) {
     auto* q = dynamic_cast<const PathItem*>(&b);
     return q && p->closed == q->closed && p->evenodd == q->evenodd &&
@@ -50,8 +39,7 @@ bool SameItems(const std::vector<PageItemRef>& a, const std::vector<PageItemRef>
 bool DocumentHistory::SameDrawing(const Snapshot& s, const Document& doc) {
   const auto& layers = doc.Layers();
   if (s.layers.size() != layers.size() || s.activePageArea != doc.activePageArea ||
-      !std::equal(s.pageAreas.begin(), s.pageAreas.end(), doc.pageAreas.begin(), doc.pageAreas.end(),
-                  [](const Rect& a, const Rect& b) { return Same(a, b); }))
+      s.pageAreas != doc.pageAreas)
     return false;
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (s.layers[i].name != layers[i]->name || s.layers[i].visible != layers[i]->visible ||

@@ -26,6 +26,7 @@
 #include "DocumentSelection.h"
 #include "PagePicture.h"
 #include "RunnerWindow.h"
+#include "TextUtil.h"
 
 namespace hostapp {
 
@@ -67,11 +68,6 @@ bool SplitWords(std::string_view line, std::vector<std::string>& words) {
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::optional<int> Index(const std::string& s) {
@@ -88,7 +84,7 @@ std::optional<double> Number(const QString& text) {
 }
 
 std::optional<bool> Flag(const std::string& value) {
-  const std::string v = Lower(value);
+  const std::string v = plat::ToLowerAscii(value);
   if (v == "on" || v == "true" || v == "yes" || v == "1" || v == "checked") return true;
   if (v == "off" || v == "false" || v == "no" || v == "0" || v == "unchecked") return false;
   return std::nullopt;
@@ -172,7 +168,7 @@ bool ParseRunnerScript(std::string_view text, std::vector<ScriptLine>& lines, st
       return false;
     }
     if (words.empty() || words[0][0] == '#') continue;
-    ScriptLine l{number, Lower(words[0]), {words.begin() + 1, words.end()}};
+    ScriptLine l{number, plat::ToLowerAscii(words[0]), {words.begin() + 1, words.end()}};
     auto it = Commands().find(l.command);
     const std::string where = "line " + std::to_string(number) + ": ";
     if (it == Commands().end()) {
@@ -187,7 +183,7 @@ bool ParseRunnerScript(std::string_view text, std::vector<ScriptLine>& lines, st
                                                   : "at least " + std::to_string(it->second.min) + " words");
       return false;
     }
-    if (l.command == "select" && Lower(l.args[0]) != "all" && Lower(l.args[0]) != "none") {
+    if (l.command == "select" && plat::ToLowerAscii(l.args[0]) != "all" && plat::ToLowerAscii(l.args[0]) != "none") {
       error = where + "select takes all or none";
       return false;
     }
@@ -275,7 +271,7 @@ std::optional<std::string> ScriptRun::Execute(const ScriptLine& line) {
     if (!window_.OpenFile(path, &why)) return "cannot open " + path.toStdString() + ": " + why.toStdString();
     tell("opened " + path.toStdString() + " (" + Count(window_.View().Document()->AllItems().size(), "object") + ")");
   } else if (c == "select") {
-    if (Lower(a[0]) == "all") {
+    if (plat::ToLowerAscii(a[0]) == "all") {
       window_.SelectAll();
       tell("selected " + Count(doc->Selection().size(), "object"));
     } else {

@@ -263,12 +263,15 @@ void RunnerWindow::Deselect() {
 
 void RunnerWindow::RememberSaved(const Document& doc) { saved_[doc.Identity()] = WriteSvg(doc); }
 
+bool RunnerWindow::Changed(const Document& doc) const {
+  auto it = saved_.find(doc.Identity());
+  return it != saved_.end() && WriteSvg(doc) != it->second;
+}
+
 QStringList RunnerWindow::ModifiedDocuments() const {
   QStringList out;
-  for (const auto& doc : app_->Documents()) {
-    auto it = saved_.find(doc->Identity());
-    if (it != saved_.end() && WriteSvg(*doc) != it->second) out << DocumentName(*doc);
-  }
+  for (const auto& doc : app_->Documents())
+    if (Changed(*doc)) out << DocumentName(*doc);
   return out;
 }
 
@@ -352,8 +355,7 @@ void RunnerWindow::saveDocumentAs() {
 }
 
 bool RunnerWindow::SaveOrDiscard(Document& doc) {
-  auto it = saved_.find(doc.Identity());
-  if (it == saved_.end() || WriteSvg(doc) == it->second) return true;
+  if (!Changed(doc)) return true;
   Show(doc);  // the question is about the drawing in front of the user
   const auto answer = askSave(tr("Save the changes to %1?").arg(DocumentName(doc)));
   return answer == QMessageBox::Discard || (answer == QMessageBox::Save && SaveWithDialog(doc));

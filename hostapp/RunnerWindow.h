@@ -81,6 +81,8 @@ class RunnerWindow : public QMainWindow {
   void updateActions();
   void fillWindowMenu();
   void RememberSaved(const hostsim::Document& doc);
+  // Whether the document differs from what it was when it was opened or saved.
+  bool Changed(const hostsim::Document& doc) const;
   void WhenIdle();
   bool Step(bool (DocumentHistory::*step)(hostsim::Document&));
 

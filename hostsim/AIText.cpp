@@ -51,7 +51,7 @@ class Writer {
   }
 
   void Common(const PageItem& item) {
-    if (!CleanName(item.name).empty()) Line("%HS_Name " + CleanName(item.name));
+    if (const std::string n = CleanName(item.name); !n.empty()) Line("%HS_Name " + n);
   }
 
   static std::string P(Pt p) { return Num(p.x) + " " + Num(p.y); }
@@ -103,7 +103,7 @@ class Writer {
       std::string s = "%HS_Other " + std::to_string(o->Kind());
       for (const Pt& p : o->corners) s += " " + P(p);
       Line(s);
-      if (!CleanName(o->file).empty()) Line("%HS_File " + CleanName(o->file));
+      if (const std::string f = CleanName(o->file); !f.empty()) Line("%HS_File " + f);
     }
   }
 };

@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "AIText.h"
 #include "FileUtil.h"
@@ -33,15 +32,11 @@ std::shared_ptr<Document> Application::OpenDocument(const std::string& path) {
 }
 
 std::shared_ptr<Document> Application::TryOpenDocument(const std::string& path, std::string& reason) {
-  const std::string native = plat::MapPath(path);
-  std::error_code ec;
   std::string bytes;
-  if (std::filesystem::is_directory(native, ec)) {
-    reason = "it is a folder";
-    return nullptr;
-  }
-  if (!plat::ReadWholeFile(native, bytes)) {
-    reason = std::filesystem::exists(native, ec) ? "it cannot be read" : "there is no such file";
+  if (!plat::ReadWholeFile(plat::MapPath(path), bytes)) {
+    reason = plat::DirectoryExists(path) ? "it is a folder"
+             : plat::PathExists(path)    ? "it cannot be read"
+                                         : "there is no such file";
     return nullptr;
   }
   auto doc = std::make_shared<Document>(GetHost(), this, 612, 792);

@@ -16,6 +16,8 @@ struct ColorValue {
   double c[4] = {0, 0, 0, 0};
   std::string name;
 
+  friend bool operator==(const ColorValue&, const ColorValue&) = default;
+
   static ColorValue RGB(double r, double g, double b) { return {ColorKind::RGB, {r, g, b, 0}, {}}; }
   static ColorValue CMYK(double c, double m, double y, double k) { return {ColorKind::CMYK, {c, m, y, k}, {}}; }
   static ColorValue Gray(double g) { return {ColorKind::Gray, {g, 0, 0, 0}, {}}; }

@@ -19,6 +19,7 @@ struct Pt {
 // Left, top, right, bottom; top is the larger y.
 struct Rect {
   double left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
   double Width() const { return right - left; }
   double Height() const { return top - bottom; }
   Pt Centre() const { return {(left + right) / 2, (top + bottom) / 2}; }

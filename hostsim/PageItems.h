@@ -77,6 +77,7 @@ struct ItemStyle {
   bool stroked = true;
   ColorValue stroke = ColorValue::RGB(0, 0, 0);
   double strokeWidth = 1;
+  friend bool operator==(const ItemStyle&, const ItemStyle&) = default;
 };
 
 class PageItem : public Object {

@@ -26,12 +26,6 @@ constexpr double kCanvasLimit = 100000;
 constexpr double kPxPerMM = 96 / 25.4;
 const ColorValue kUnknownPaint = ColorValue::RGB(128, 128, 128);  // a paint server we cannot resolve
 
-std::string_view LocalName(const char* name) {
-  std::string_view n(name);
-  const std::size_t colon = n.rfind(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
 std::string Trim(std::string_view s) { return plat::TrimBlanks(s); }
 
 // A number with an optional unit; `unit` gets the unit text in lower case.

@@ -6,16 +6,16 @@
 
 namespace hostsim {
 
-namespace {
-
-// More rules than any drawing's sheet has; the rest of a bigger one is left out.
-constexpr std::size_t kMaxRules = 10000;
-
 std::string_view LocalName(const char* name) {
   std::string_view n(name);
   const std::size_t colon = n.rfind(':');
   return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
+
+namespace {
+
+// More rules than any drawing's sheet has; the rest of a bigger one is left out.
+constexpr std::size_t kMaxRules = 10000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

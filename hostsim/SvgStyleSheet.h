@@ -21,6 +21,9 @@ namespace hostsim {
 
 using DeclarationSink = std::function<void(const std::string& name, const std::string& value)>;
 
+// An element or attribute name without its namespace prefix ("svg:rect" is "rect").
+std::string_view LocalName(const char* name);
+
 // Splits "a: b; c: d" into names in lower case and trimmed values, without "!important".
 void ParseDeclarations(std::string_view text, const DeclarationSink& put);
 
@@ -28,7 +31,6 @@ class SvgStyleSheet {
  public:
   // Reads every style element of the document.
   void Read(const pugi::xml_document& xml);
-  bool Empty() const { return rules_.empty(); }
 
   // Hands the declarations of the rules that match the element to `put`, in cascade order. False
   // once the file has used up its budget of selector tests (a sheet made to be slow).

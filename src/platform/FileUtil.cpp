@@ -109,9 +109,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ok;
 }
 
+namespace {
+// No write bit for anyone: the file is meant to stay as it is, though root could still write it.
+bool WithoutWriteBits(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+}  // namespace
+
 bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && WithoutWriteBits(st.st_mode);
 }
 
 StagedWrite::~StagedWrite() { Discard(); }
@@ -128,7 +133,7 @@ bool StagedWrite::Stage(const std::string& path, std::string_view bytes, WriteEr
   struct stat st {};
   const bool exists = ::stat(s.target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return Fail(why, WriteError::Failed);
-  if (exists && IsReadOnlyFile(s.target)) return Fail(why, WriteError::ReadOnly);
+  if (exists && WithoutWriteBits(st.st_mode)) return Fail(why, WriteError::ReadOnly);
 
   const int fd = CreateTemporary(s.target, s.temporary);
   if (fd < 0) return Fail(why, WriteError::Failed);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ByteOrder.h"
 #include "ColorPictures.h"
 #include "FileUtil.h"
 #include "FormatSettings.h"
@@ -45,11 +46,6 @@ template <class T>
 const T* Chosen(const std::vector<T>& entries, int32_t pos) {
   if (pos <= 0 || pos > static_cast<int32_t>(entries.size())) return nullptr;
   return &entries[static_cast<size_t>(pos - 1)];
-}
-
-void PutInt32(std::string& out, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((u >> shift) & 0xFF));
 }
 
 }  // namespace
@@ -180,11 +176,7 @@ void SetFavorites(const TFilterStones& Chosen, bool On) {
 
 std::vector<int32_t> ParseFavoriteBytes(std::string_view Bytes) {
   std::vector<int32_t> ids;
-  for (size_t at = 0; at + 4 <= Bytes.size(); at += 4) {
-    uint32_t u = 0;
-    for (int b = 3; b >= 0; --b) u = (u << 8) | static_cast<unsigned char>(Bytes[at + static_cast<size_t>(b)]);
-    ids.push_back(static_cast<int32_t>(u));
-  }
+  for (size_t at = 0; at + 4 <= Bytes.size(); at += 4) ids.push_back(plat::ReadInt32LE(Bytes, at));
   return ids;
 }
 
@@ -193,7 +185,7 @@ std::string FavoriteBytes() {
   if (!HasCatalog()) return bytes;
   for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
     const TOneStone s = StonesLib->GetStone(i);
-    if (s.ShowInFavorite) PutInt32(bytes, s.ID);
+    if (s.ShowInFavorite) plat::AppendInt32LE(bytes, s.ID);
   }
   return bytes;
 }
