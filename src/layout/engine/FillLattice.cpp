@@ -30,14 +30,6 @@ std::pair<size_t, size_t> Within(const std::vector<double>& line, double lo, dou
   return {static_cast<size_t>(first - line.begin()), static_cast<size_t>(last - line.begin())};
 }
 
-// The subpaths PointInOneShape reads: outlines of at least 4 nodes whose last node is the first.
-bool CountsForInside(const TSbpData& sbp) {
-  if (!sbp.IsCurve || sbp.NodeCount < 4) return false;
-  const TNodeData& first = sbp.Node[0];
-  const TNodeData& last = sbp.Node[sbp.NodeCount - 1];
-  return first.X == last.X && first.Y == last.Y;
-}
-
 // The edge from a to b under the crossing rule at height Py: false when it never counts, else true
 // with the threshold beyond which (or from which, when inclusive) a test point's x counts it. The
 // rule counts the edge when max(x) < Px, or when min(x) <= Px <= max(x) and its x at Py is below Px.

@@ -27,7 +27,6 @@ constexpr int32_t kCloseDelete = 1;
 constexpr int32_t kCloseDeleteHidden = 2;  // the menu's hidden item: deletes as kCloseDelete does
 
 constexpr int32_t kSelectedAnchor = 2;  // the host's Selected of a selected anchor
-constexpr int32_t kHostPathItem = 5;
 // The last stone's position is a sum of gaps that lands a few ulp off the subpath's end; this close
 // to the length it is the end, where the stone belongs.
 constexpr double kEndTolerance = 1e-9;
@@ -51,7 +50,7 @@ int32_t ProgressOf(int32_t i, int32_t scale, int32_t divisor) { return i * scale
 bool IsCollectedObject(const Variant& V, const plat::ObjectRef& Original, bool PathsOnly) {
   if (V.IsObject() && Original) return plat::SameObject(V, Variant(Original));
   try {
-    if (PathsOnly && (V.Get("PageItemType").ToInt() != kHostPathItem || V.Get("Clipping").ToBool())) return false;
+    if (PathsOnly && (V.Get("PageItemType").ToInt() != kHostPath || V.Get("Clipping").ToBool())) return false;
     return V.Get("ZOrderPosition").ToInt() == Variant(Original).Get("ZOrderPosition").ToInt();
   } catch (...) {
     return false;

@@ -57,10 +57,6 @@ constexpr int kCaptionShapesConverted = 86;
 
 constexpr const char* kQuestionCaption = "Glimra";
 
-// PageItemType of the host's compound paths, groups and paths.
-constexpr int32_t kHostCompoundPath = 1;
-constexpr int32_t kHostGroup = 3;
-constexpr int32_t kHostPath = 5;
 // Sizes this close count as equal: what a length loses on its way through points and back.
 constexpr double kSizeTolerance = 1e-9;
 // Convert shapes to stones leaves a shape alone when it is more than this part of the nearest

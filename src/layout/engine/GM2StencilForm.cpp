@@ -35,8 +35,6 @@ constexpr int kClientHeight = 128;
 constexpr int kFieldLeft = 184;
 constexpr int kFieldWidth = 80;
 
-// PageItemType of a group.
-constexpr int32_t kHostGroup = 3;
 // A gap this close to the minimum bridge is the minimum: what a length loses on its way through
 // points and back must not make a pair too close.
 constexpr double kBridgeTolerance = 1e-9;

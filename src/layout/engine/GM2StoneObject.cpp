@@ -29,8 +29,6 @@ constexpr double kStarInnerRatio = 0.7;
 constexpr int32_t kStarPoints = 5;
 // The host's anchor code for "about the centre" in Rotate.
 constexpr int32_t kRotateAboutCentre = 6;
-// PageItemType of a path.
-constexpr int32_t kHostPathItem = 5;
 // The item of this module's message-table row that counts the stones the output could not make.
 constexpr int kStonesNotCreatedItem = 37;
 // A turn read back below this many degrees is rounding, not a rotation: it must not cost a Rotate.
@@ -290,7 +288,7 @@ void InitStoneObjects() {
 void DoneStoneObjects() { SetStoneOutput(nullptr); }
 
 bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement& Placement) {
-  if (Item.Get("PageItemType").ToInt() != kHostPathItem) return false;
+  if (Item.Get("PageItemType").ToInt() != kHostPath) return false;
   if (SeriesType == kSeriesUser) {
     // A user outline's anchors need not be spread evenly about its centre; its box is centred.
     const auto pos = Item.Get("Position").ToPoint();
@@ -352,7 +350,7 @@ void TurnStoneOutline(const Variant& Item, int32_t SeriesType, double X, double 
 
 std::vector<std::array<double, 2>> ReadPathAnchors(const Variant& Item) {
   std::vector<std::array<double, 2>> anchors;
-  if (Item.Get("PageItemType").ToInt() != kHostPathItem) return anchors;
+  if (Item.Get("PageItemType").ToInt() != kHostPath) return anchors;
   const Variant points = Item.Get("PathPoints");
   for (int32_t j = 1, n = points.Get("Count").ToInt(); j <= n; ++j) {
     const auto a = points.Item(j).Get("Anchor").ToPoint();

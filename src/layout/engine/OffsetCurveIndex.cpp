@@ -13,8 +13,6 @@ constexpr double kRoundingCover = 16;
 constexpr double kStray = 2.2 * kOffsetParallelTolerance / 100;
 // A node whose items' boxes cover its box this many times over gets a frame.
 constexpr double kDenseCover = 2;
-// Beyond this, products of coordinates could overflow: nothing is pruned.
-constexpr double kLargestScale = 1e150;
 
 }  // namespace
 
@@ -87,7 +85,7 @@ const OffsetLineIndex::Frame& OffsetLineIndex::FrameOf(int32_t node) const {
   f.nmin -= widen;
   f.nmax += widen;
   f.usable = std::isfinite(f.smin) && std::isfinite(f.smax) && std::isfinite(f.nmin) && std::isfinite(f.nmax) &&
-             std::isfinite(f.ox) && std::isfinite(f.oy) && f.extent < kLargestScale;
+             std::isfinite(f.ox) && std::isfinite(f.oy) && f.extent < kOffsetOverflowScale;
   return f;
 }
 
@@ -133,7 +131,7 @@ bool OffsetLineIndex::ItemClear(int32_t k, const OffsetLine& line) const {
 }
 
 bool OffsetBandIsSure(const std::array<double, 4>& Sides, double Scale) {
-  if (!(Scale < kLargestScale)) return false;
+  if (!(Scale < kOffsetOverflowScale)) return false;
   // The distance's numerator loses at most about 15 units in the last place of Scale squared; a side
   // this long keeps its sign beyond the band margin.
   const double least = 2 * kRoundingCover * kEps * Scale * Scale / kOffsetBandMargin;

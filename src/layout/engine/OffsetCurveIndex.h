@@ -3,7 +3,6 @@
 // share an end point. They only speed up the search; every decision is still the stage's own exact
 // test.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>

@@ -20,7 +20,6 @@ constexpr double kCutDivisor = 5;
 constexpr double kStraightRun = 1e-5;
 // A band side shorter than this times the squared scale could make a distance overflow.
 constexpr double kFragileSide = 1e-280;
-constexpr double kOverflowScale = 1e150;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // Faults that would trap on the original platform (division by zero, overflow, an invalid
@@ -222,7 +221,7 @@ void TrimWithPartners(TAllSegments& Pieces, const std::vector<std::array<int32_t
   std::vector<std::array<double, 4>> sides(static_cast<size_t>(Base.count));
   for (int32_t k = 0; k < Base.count; ++k) sides[k] = BandSides(Base.segment[k], Offset.segment[k]);
   // Beyond this scale products of coordinates could overflow.
-  bool fragile = !(scale < kOverflowScale);
+  bool fragile = !(scale < kOffsetOverflowScale);
   for (int32_t k = 0; k < Base.count && !fragile; ++k) fragile = FragileBand(sides[k], scale);
 
   // Bands whose distances keep their signs are searched by box and line, the others by box alone.

@@ -90,6 +90,8 @@ inline double PointLineDistance(bool Squared, double px, double py, double x1, d
 inline constexpr double kOffsetParallelTolerance = 0.00001;
 // Signed distances and crossing offsets at or below this do not count in the band test.
 inline constexpr double kOffsetBandMargin = 1e-5;
+// Beyond this scale, products of coordinates could overflow: the engine goes the careful way.
+inline constexpr double kOffsetOverflowScale = 1e150;
 
 // Segment 1->2 against segment 3->4.
 inline TIntersectionData LineIntersection(double x1, double y1, double x2, double y2, double x3, double y3,

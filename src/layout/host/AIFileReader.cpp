@@ -70,10 +70,11 @@ bool ParseDecimal(const std::string& s, double& value) {
 
 // A length in points of the file, as a fixed-point coordinate.
 int32_t PointsToFixed(double v) {
-  const double fixed = std::trunc(v * 10000 * 25.4 / 72);
+  const double scaled = v * 10000 * 25.4 / 72;
+  const double fixed = std::trunc(scaled);
   if (!(fixed >= std::numeric_limits<int32_t>::min() && fixed <= std::numeric_limits<int32_t>::max()))
     AIPathOutOfRange = true;
-  return TruncToFixed(v * 10000 * 25.4 / 72);
+  return TruncToFixed(scaled);
 }
 
 // Appends an entry after AIPointCount, growing the buffer instead of running off its end.

@@ -39,13 +39,7 @@ TBoxTree::TBoxTree(std::vector<TBoundRect> boxes) : boxes_(std::move(boxes)) {
 void TBoxTree::Build(int32_t self, int32_t begin, int32_t end, const std::vector<double>& cx,
                      const std::vector<double>& cy) {
   TBoundRect box = boxes_[items_[begin]];
-  for (int32_t k = begin + 1; k < end; ++k) {
-    const TBoundRect& b = boxes_[items_[k]];
-    box.Left = std::min(box.Left, b.Left);
-    box.Right = std::max(box.Right, b.Right);
-    box.Bottom = std::min(box.Bottom, b.Bottom);
-    box.Top = std::max(box.Top, b.Top);
-  }
+  for (int32_t k = begin + 1; k < end; ++k) box.Grow(boxes_[items_[k]]);
   Node& node = nodes_[self];
   node.box = box;
   node.begin = begin;

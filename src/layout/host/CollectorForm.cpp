@@ -147,9 +147,6 @@ TBoundRect CollectorItemBounds(const Variant& item) {
 
 namespace {
 
-constexpr int32_t kCompoundPath = 1;
-constexpr int32_t kGroup = 3;
-constexpr int32_t kPath = 5;
 constexpr int32_t kLastKnownKind = 12;
 
 void AddSubpath(TOneShapeData& shape, TSbpData&& sbp) {
@@ -213,11 +210,11 @@ void ReadOtherObject(const TBoundRect& box, TOneShapeData& shape) {
 void ReadObject(const Variant& item, TOneShapeData& shape, const TBoundRect* topBounds) {
   const int32_t kind = item.Get("PageItemType").ToInt();
   switch (kind) {
-    case kPath:
+    case kHostPath:
       shape.Color = CollectorItemColor(item);
       ReadPathSubpath(item, shape);
       return;
-    case kCompoundPath: {
+    case kHostCompoundPath: {
       const Variant paths = item.Get("PathItems");
       const int32_t n = paths.Get("Count").ToInt();
       for (int32_t j = 1; j <= n; ++j) {
@@ -227,7 +224,7 @@ void ReadObject(const Variant& item, TOneShapeData& shape, const TBoundRect* top
       }
       return;
     }
-    case kGroup: {
+    case kHostGroup: {
       const Variant members = item.Get("PageItems");
       const int32_t n = members.Get("Count").ToInt();
       for (int32_t j = 1; j <= n; ++j) ReadObject(members.Item(j), shape, nullptr);

@@ -9,6 +9,11 @@
 
 #include "Automation.h"
 
+// PageItemType of the host's compound paths, groups and paths.
+inline constexpr int32_t kHostCompoundPath = 1;
+inline constexpr int32_t kHostGroup = 3;
+inline constexpr int32_t kHostPath = 5;
+
 struct THostState {
   uint8_t Connected = 0;     // the application object is available
   uint8_t HasDocument = 0;   // the host has an active document

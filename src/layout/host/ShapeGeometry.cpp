@@ -238,10 +238,12 @@ bool EnclosesArea(const TSbpData& sbp) {
   return first.X == last.X && first.Y == last.Y;
 }
 
+bool CountsForInside(const TSbpData& sbp) { return sbp.IsCurve && EnclosesArea(sbp); }
+
 bool AnyEnclosedArea(const TShapeData& shapes) {
   for (const TOneShapeData& shape : shapes.Shape)
     for (const TSbpData& sbp : shape.Sbp)
-      if (sbp.IsCurve && EnclosesArea(sbp)) return true;
+      if (CountsForInside(sbp)) return true;
   return false;
 }
 

@@ -166,9 +166,10 @@ bool PointInSubpath(int32_t ShapeIndex, int32_t SbpIndex, double X, double Y);
 bool PointInShape(int32_t ShapeIndex, double X, double Y);
 void NearestPointOnSubpath(int32_t ShapeIndex, int32_t SbpIndex, TNearestPointData& R, double X, double Y);
 
-// Whether the inside tests count the subpath: a flattened outline that ends where it starts. Open
-// paths enclose nothing.
+// Whether the subpath is a flattened outline that ends where it starts (at least 4 nodes); open paths
+// enclose nothing. The inside tests count a subpath that does and is a curve (CountsForInside).
 bool EnclosesArea(const TSbpData& sbp);
+bool CountsForInside(const TSbpData& sbp);
 // Whether any subpath of the collection encloses an area.
 bool AnyEnclosedArea(const TShapeData& shapes);
 
