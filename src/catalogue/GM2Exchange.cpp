@@ -45,8 +45,6 @@ constexpr int kNotAPackageItem = 73;
 constexpr int kPicturesNotImportedItem = 74;
 constexpr int kRecordsSkippedItem = 75;
 
-void Tell(int item) { DlgShowMessage(ProgressCaption(GlimraCaptionsRow, item)); }
-
 // A package text: each byte is the character of that code (0 to 255), kept as a short text.
 class PackageReader : public TByteReader {
  public:
@@ -400,7 +398,7 @@ bool ExportSeries(int32_t SeriesPos, const std::string& FileName) {
   std::string error;
   const std::optional<TSeriesPackage> package = StonesLib ? PackageOfSeries(*StonesLib, SeriesPos, error) : std::nullopt;
   if (!package || !plat::WriteFileAtomic(plat::MapPath(FileName), SeriesPackageBytes(*package))) {
-    Tell(kSeriesErrorItem);
+    DlgShowCaption(kSeriesErrorItem);
     return false;
   }
   return true;
@@ -415,7 +413,7 @@ bool ImportSeries(const std::string& FileName) {
   TPackageRead read;
   if (GetFileSizeByName(path) >= 4 && ReadExchangeFile(path, bytes)) read = ReadSeriesPackage(bytes);
   if (!read.Package) {
-    Tell(kNotAPackageItem);
+    DlgShowCaption(kNotAPackageItem);
     return false;
   }
   const TSeriesPackage& package = *read.Package;
@@ -431,7 +429,7 @@ bool ImportSeries(const std::string& FileName) {
   } else {
     const std::optional<TPackageMerge> merge = MergeSeriesPackage(*StonesLib, package);
     if (!merge) {
-      Tell(kSeriesErrorItem);
+      DlgShowCaption(kSeriesErrorItem);
       return false;
     }
     skipped += merge->StonesSkipped;
@@ -439,8 +437,8 @@ bool ImportSeries(const std::string& FileName) {
     for (const TPackagePicture& picture : merge->Pictures)
       if (!WritePackagePicture(picture)) picturesLost = true;
   }
-  if (picturesLost) Tell(kPicturesNotImportedItem);
-  if (skipped > 0) Tell(kRecordsSkippedItem);
+  if (picturesLost) DlgShowCaption(kPicturesNotImportedItem);
+  if (skipped > 0) DlgShowCaption(kRecordsSkippedItem);
   StonesLib->SortCatalog();
   StonesLib->SaveToFile();
   return true;

@@ -10,12 +10,11 @@
 
 namespace {
 
-// String ids of the built-in catalogue's blocks: a count at the base, then field f of record i at
-// base + f * 1000 + 1 + i.
-constexpr uint32_t kSeriesBlock = 31000, kSizesBlock = 21000, kColorsBlock = 11000,
+// The blocks of the built-in catalogue (LibraryStringID gives their ids).
+constexpr uint32_t kSeriesBlock = 31000, kSizesBlock = 21000, kColorsBlock = kLibraryColorsBlock,
                    kTexturesBlock = 41000, kModelsBlock = 51000;
-// Each field has 1000 ids before the next one begins; more records than that cannot be told apart.
-constexpr int32_t kBlockCapacity = 1000;
+// More records than a field has ids for cannot be told apart.
+constexpr int32_t kBlockCapacity = kLibraryBlockCapacity;
 // Colours whose text cannot be read are white.
 constexpr int32_t kUnreadableColor = 0xFFFFFF;
 // Takes the place of a stone's missing series, size or colour in its name.
@@ -203,12 +202,8 @@ TGlimraLib::LibraryRead TGlimraLib::LoadLibrary(const plat::PeFile& lib, BuiltIn
     }
     return n < 0 ? 0 : n;
   };
-  auto text = [&](uint32_t base, int field, int32_t i) {
-    return lib.LoadLibString(base + static_cast<uint32_t>(field) * 1000 + 1 + static_cast<uint32_t>(i));
-  };
-  auto number = [&](uint32_t base, int field, int32_t i) {
-    return lib.LoadLibInt(base + static_cast<uint32_t>(field) * 1000 + 1 + static_cast<uint32_t>(i));
-  };
+  auto text = [&](uint32_t base, int field, int32_t i) { return lib.LoadLibString(LibraryStringID(base, field, i)); };
+  auto number = [&](uint32_t base, int field, int32_t i) { return lib.LoadLibInt(LibraryStringID(base, field, i)); };
 
   // Every count is checked before anything is added: the stones of all combinations must fit.
   const int32_t seriesCount = count(kSeriesBlock), sizesCount = count(kSizesBlock), colorsCount = count(kColorsBlock);

@@ -22,6 +22,14 @@ namespace plat {
 class PeFile;
 }
 
+// The built-in catalogue's string blocks in the resource library: a block's count at its base id,
+// then field f of record i at base + f * 1000 + 1 + i. Each field has room for 1000 records.
+inline constexpr uint32_t kLibraryColorsBlock = 11000;
+inline constexpr int32_t kLibraryBlockCapacity = 1000;
+inline constexpr uint32_t LibraryStringID(uint32_t Block, int Field, int32_t Record) {
+  return Block + static_cast<uint32_t>(Field) * 1000 + 1 + static_cast<uint32_t>(Record);
+}
+
 // The resource library that holds the built-in catalogue and its pictures.
 inline constexpr std::string_view LibraryDllPath = "c:\\Mivo\\lib\\GM.dll";
 // The folder of the user's catalogue files.

@@ -23,7 +23,6 @@
 
 #include "ColorPictures.h"
 #include "DesignedControls.h"
-#include "FileUtil.h"
 #include "GM2Exchange.h"
 #include "GM2LibVars.h"
 #include "MivoDialogs.h"
@@ -51,9 +50,8 @@ constexpr int kBoxMargin = 6, kBoxExtraWidth = 12, kBoxExtraHeight = 55;
 constexpr QSize kPictureIcon{32, 32};
 constexpr QSize kFolderIcon{16, 16};
 constexpr int32_t kWhite = 0xFFFFFF;
-// The colour block of the resource library: the count, the captions and the picture resources.
-constexpr uint32_t kColorCountId = 11000, kColorCaptionBase = 11001, kColorPictureBase = 12001;
-constexpr int32_t kBlockCapacity = 1000;
+// The fields of a colour in the resource library's colour block: its caption and its picture.
+constexpr int kColorCaptionField = 0, kColorPictureField = 1;
 constexpr char kCouldNotDelete[] = "Could NOT delete ";
 constexpr char kDialogTitle[] = "Glimra";
 
@@ -215,16 +213,16 @@ void RunDialog(QGroupBox* TGM2UserCatAddFm::*box, Fill fill, Apply apply) {
 
 std::string FieldText(const QLineEdit* edit) { return ShortText(S(edit->text())); }
 
+int TypeIndex(const QComboBox* combo) { return std::max(0, combo->currentIndex()); }
+
+}  // namespace
+
 int32_t PositionOfLastSeries(int32_t id) {
   int32_t found = -1;
   for (int32_t i = 0; i < StonesLib->SeriesCount(); ++i)
     if (StonesLib->GetSeries(i).ID == id) found = i;
   return found;
 }
-
-int TypeIndex(const QComboBox* combo) { return std::max(0, combo->currentIndex()); }
-
-}  // namespace
 
 // ---- helpers ----
 
@@ -476,13 +474,13 @@ void TGM2UserCatAddFm::FillLibraryImageList() {
   ListView2->clear();
   plat::PeFile lib;
   if (plat::FileExists(LibraryDllPath) && lib.Open(LibraryDllPath)) {
-    const int32_t count = std::min(lib.LoadLibInt(kColorCountId), kBlockCapacity);
+    const int32_t count = std::min(lib.LoadLibInt(kLibraryColorsBlock), kLibraryBlockCapacity);
     // One bitmap for all: a picture that cannot be read leaves the one before it.
     QImage bitmap(kPictureIcon, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     for (int32_t i = 0; i < count; ++i) {
-      const std::string caption = lib.LoadLibString(kColorCaptionBase + static_cast<uint32_t>(i));
-      const std::string resource = lib.LoadLibString(kColorPictureBase + static_cast<uint32_t>(i));
+      const std::string caption = lib.LoadLibString(LibraryStringID(kLibraryColorsBlock, kColorCaptionField, i));
+      const std::string resource = lib.LoadLibString(LibraryStringID(kLibraryColorsBlock, kColorPictureField, i));
       const QImage picture = ColorPictureImage(resource, lib);
       if (!picture.isNull()) Stretched(picture, kPictureIcon, &bitmap);
       ImageList1.push_back(QPixmap::fromImage(bitmap));

@@ -66,6 +66,9 @@ bool IsFolderNameValid(std::string_view Name);
 // native path.
 bool DeleteFolderTree(const std::string& Path);
 
+// Position of the last series with this ID in the catalogue, -1 when there is none.
+int32_t PositionOfLastSeries(int32_t id);
+
 // The colour being added or edited; the colour box writes its Color and JPGName.
 extern TOneColor EditedColor;
 

@@ -24,7 +24,6 @@
 #include "GM2UserCatAddForm.h"
 #include "MivoDialogs.h"
 #include "MivoNumericEdit.h"
-#include "Paths.h"
 #include "PeFile.h"
 #include "TextUtil.h"
 #include "TranslateForm.h"
@@ -92,8 +91,6 @@ constexpr char kTypeWords[][10] = {"circle", "star", "rectangle", "user"};
 constexpr char kEditedRectangleWord[] = "square";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-void Say(int item) { DlgShowMessage(ProgressCaption(GlimraCaptionsRow, item)); }
 
 // The hidden sub-items of a list item, held with its first column.
 void SetSubItems(QTreeWidgetItem* item, const QStringList& subItems) { item->setData(0, Qt::UserRole, subItems); }
@@ -164,12 +161,6 @@ int32_t ColorPosition(int32_t id) {
 int32_t StonePosition(int32_t id) {
   return FindPosition(StonesLib->StonesCount(), [](int32_t i) { return StonesLib->GetStone(i); }, id);
 }
-int32_t LastSeriesPosition(int32_t id) {
-  int32_t found = -1;
-  for (int32_t i = 0; i < StonesLib->SeriesCount(); ++i)
-    if (StonesLib->GetSeries(i).ID == id) found = i;
-  return found;
-}
 
 // Removes every stone for which Match holds.
 template <class Match>
@@ -183,7 +174,7 @@ class MainSeriesGuard {
  public:
   bool Refuses(int32_t seriesID) {
     if (seriesID != kMainSeriesID) return false;
-    if (!told_) Say(kMainSeriesLocked);
+    if (!told_) DlgShowCaption(kMainSeriesLocked);
     told_ = true;
     return true;
   }
@@ -567,10 +558,14 @@ void TGM2UserCatFm::N1Click() { FList->selectAll(); }
 
 void TGM2UserCatFm::SetShowInCatalogOfSelected(bool Show) {
   CollectCatalogSelection();
+  // First position of each ID, read once: a whole list of rows must not scan the list per row.
+  std::unordered_map<int32_t, int32_t> positions;
+  for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) positions.try_emplace(StonesLib->GetStone(i).ID, i);
   for (int32_t id : SelectedStoneIDs) {
     if (id < 0) continue;
-    const int32_t pos = StonePosition(id);
-    if (pos < 0) continue;
+    const auto found = positions.find(id);
+    if (found == positions.end()) continue;
+    const int32_t pos = found->second;
     TOneStone s = StonesLib->GetStone(pos);
     s.ShowInCatalog = Show;
     StonesLib->SetStone(pos, s);
@@ -604,11 +599,11 @@ void TGM2UserCatFm::AddSerBtnClick() {
 
 void TGM2UserCatFm::EdtSerBtnClick() {
   CollectCatalogSelection();
-  if (SelectedSeriesIDs.size() != 1) return Say(kSelectOneSeries);
+  if (SelectedSeriesIDs.size() != 1) return DlgShowCaption(kSelectOneSeries);
   const int32_t id = SelectedSeriesIDs.front();
-  if (id == kMainSeriesID) return Say(kMainSeriesLocked);
+  if (id == kMainSeriesID) return DlgShowCaption(kMainSeriesLocked);
   EditSeriesDialog(id);
-  const int32_t pos = LastSeriesPosition(id);
+  const int32_t pos = PositionOfLastSeries(id);
   QTreeWidgetItem* item = SelectedItem(FSeries);
   if (pos < 0 || !item) return;
   const TOneSeries s = StonesLib->GetSeries(pos);
@@ -620,8 +615,8 @@ void TGM2UserCatFm::EdtSerBtnClick() {
 
 void TGM2UserCatFm::AddSizBtnClick() {
   CollectCatalogSelection();
-  if (SelectedSeriesIDs.size() != 1) return Say(kSelectOneSeries);
-  if (SelectedSeriesIDs.front() == kMainSeriesID) return Say(kMainSeriesLocked);
+  if (SelectedSeriesIDs.size() != 1) return DlgShowCaption(kSelectOneSeries);
+  if (SelectedSeriesIDs.front() == kMainSeriesID) return DlgShowCaption(kMainSeriesLocked);
   AddSizeDialog(SelectedSeriesIDs.front());
   FillSizeList();
   SelectLastOrAt(FSizes, FSizes->topLevelItemCount() - 1);
@@ -629,8 +624,8 @@ void TGM2UserCatFm::AddSizBtnClick() {
 
 void TGM2UserCatFm::AddColBtnClick() {
   CollectCatalogSelection();
-  if (SelectedSeriesIDs.size() != 1) return Say(kSelectOneSeries);
-  if (SelectedSeriesIDs.front() == kMainSeriesID) return Say(kMainSeriesLocked);
+  if (SelectedSeriesIDs.size() != 1) return DlgShowCaption(kSelectOneSeries);
+  if (SelectedSeriesIDs.front() == kMainSeriesID) return DlgShowCaption(kMainSeriesLocked);
   // Out of the way of the screen colour picker; QDialog::hide would end the modal loop.
   const bool shown = isVisible();
   if (shown) QWidget::setVisible(false);
@@ -642,10 +637,10 @@ void TGM2UserCatFm::AddColBtnClick() {
 
 void TGM2UserCatFm::EdtSizBtnClick() {
   CollectCatalogSelection();
-  if (SelectedSizeIDs.size() != 1) return Say(kSelectOneSize);
+  if (SelectedSizeIDs.size() != 1) return DlgShowCaption(kSelectOneSize);
   const int32_t pos = SizePosition(SelectedSizeIDs.front());
   if (pos < 0) return;
-  if (StonesLib->GetSize(pos).SeriesID == kMainSeriesID) return Say(kMainSeriesLocked);
+  if (StonesLib->GetSize(pos).SeriesID == kMainSeriesID) return DlgShowCaption(kMainSeriesLocked);
   EditSizeDialog(pos);
   const TOneSize s = StonesLib->GetSize(pos);
   if (QTreeWidgetItem* item = SelectedItem(FSizes)) {
@@ -657,10 +652,10 @@ void TGM2UserCatFm::EdtSizBtnClick() {
 
 void TGM2UserCatFm::EdtColBtnClick() {
   CollectCatalogSelection();
-  if (SelectedColorIDs.size() != 1) return Say(kSelectOneColor);
+  if (SelectedColorIDs.size() != 1) return DlgShowCaption(kSelectOneColor);
   const int32_t pos = ColorPosition(SelectedColorIDs.front());
   if (pos < 0) return;
-  if (StonesLib->GetColor(pos).SeriesID == kMainSeriesID) return Say(kMainSeriesLocked);
+  if (StonesLib->GetColor(pos).SeriesID == kMainSeriesID) return DlgShowCaption(kMainSeriesLocked);
   EditColorDialog(pos);
   FillColorList(1);
   if (QTreeWidgetItem* item = SelectedItem(FColors)) item->setText(0, Q(StonesLib->GetColor(pos).Name));
@@ -719,17 +714,18 @@ void TGM2UserCatFm::RemColBtnClick() {
 void TGM2UserCatFm::AddStnBtnClick() {
   CollectCatalogSelection();
   if (SelectedSeriesIDs.empty() || SelectedSizeIDs.empty() || SelectedColorIDs.empty())
-    return Say(kSelectSeriesSizeColor);
-  if (Contains(SelectedSeriesIDs, kMainSeriesID)) return Say(kMainSeriesLocked);
+    return DlgShowCaption(kSelectSeriesSizeColor);
+  if (Contains(SelectedSeriesIDs, kMainSeriesID)) return DlgShowCaption(kMainSeriesLocked);
+  // The combinations the catalogue has, read once; each stone added joins them.
+  std::set<std::tuple<int32_t, int32_t, int32_t>> existing;
+  for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
+    const TOneStone s = StonesLib->GetStone(i);
+    existing.emplace(s.SeriesID, s.SizesID, s.ColorsID);
+  }
   for (int32_t series : SelectedSeriesIDs)
     for (int32_t size : SelectedSizeIDs)
       for (int32_t color : SelectedColorIDs) {
-        bool exists = false;
-        for (int32_t i = 0; i < StonesLib->StonesCount() && !exists; ++i) {
-          const TOneStone s = StonesLib->GetStone(i);
-          exists = s.SeriesID == series && s.SizesID == size && s.ColorsID == color;
-        }
-        if (exists) continue;
+        if (!existing.emplace(series, size, color).second) continue;
         TOneStone stone;
         stone.ID = StonesLib->StonesListMaxID() + 1;
         stone.ShowInCatalog = true;

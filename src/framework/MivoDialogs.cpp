@@ -128,6 +128,8 @@ bool DlgShowMessage(const std::string& Text) {
   return Run(fm, ok) == mrOk;
 }
 
+void DlgShowCaption(int Item) { DlgShowMessage(ProgressCaption(GlimraCaptionsRow, Item)); }
+
 void DlgInputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default,
                  std::string& Value) {
   TDialogFm fm;

@@ -42,6 +42,8 @@ extern TDialogFm* DialogFm;
 
 // Shows Text with an OK button; true when OK was pressed, false when closed with Esc or the close box.
 bool DlgShowMessage(const std::string& Text);
+// The same with item Item of this module's row of the message tables, read as it is shown.
+void DlgShowCaption(int Item);
 
 // Asks for one line of text. Value is the edited text when OK was pressed and empty otherwise.
 void DlgInputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default,

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-class QFileDialog;
-
 struct TFileDialogOptions {
   std::string Title;
   std::string Filter;         // designed form: "Name|*.a;*.b|Other|*.c"

@@ -85,8 +85,6 @@ std::function<void()>& ShowPreview() {
   return show;
 }
 
-void ShowCaption(int item) { DlgShowMessage(ProgressCaption(GlimraCaptionsRow, item)); }
-
 size_t ChosenCount(const TFilterStones& Stones) {
   return Stones.Count > 0 ? std::min(static_cast<size_t>(Stones.Count), Stones.Stone.size()) : 0;
 }
@@ -649,13 +647,13 @@ bool TGM2FBMPFm::ConversionDone(TImageFillStatus Status) {
       DlgShowMessage(kLoadImageFirstText);
       break;
     case TImageFillStatus::NoStone:
-      ShowCaption(kSelectStoneItem);
+      DlgShowCaption(kSelectStoneItem);
       break;
     case TImageFillStatus::NoNode:
-      ShowCaption(kNoPositionItem);
+      DlgShowCaption(kNoPositionItem);
       break;
     case TImageFillStatus::TooManyNodes:
-      ShowCaption(kTooManyStonesItem);
+      DlgShowCaption(kTooManyStonesItem);
       break;
   }
   return false;
@@ -709,7 +707,7 @@ void TGM2FBMPFm::BM3F_PickTransparentColorButtonClick() {
   DlgShowMessage(kPickColourText);
   const std::optional<QRgb> colour = ReadScreenPixelUnderCursor();
   if (!colour) {
-    ShowCaption(kScreenUnreadableItem);
+    DlgShowCaption(kScreenUnreadableItem);
     return;
   }
   RColor->SetValue(qRed(*colour));

@@ -43,8 +43,6 @@ constexpr int32_t kLastIslandRing = 100;
 // Random points fall on a raster of 1 / kRandomRaster millimetres.
 constexpr double kRandomRaster = 100;
 
-void ShowCaption(int item) { DlgShowMessage(ProgressCaption(GlimraCaptionsRow, item)); }
-
 void FillSetProgress(int32_t position) {
   if (GM2FFillFm)
     GM2FFillFm->SetProgress(position);
@@ -115,7 +113,7 @@ void InsetCollectedShapes(double Distance) {
 // The common frame of the two lattice methods.
 void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char* caption) {
   if (FilterStones.Count != 1) {
-    ShowCaption(kTextSelectOneStone);
+    DlgShowCaption(kTextSelectOneStone);
     return;
   }
   const int32_t id = FirstStone().ID;
@@ -123,7 +121,7 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
   const int32_t color = StonesLib->GetColorByStoneID(id).Color;
   const double sx = 2 * r + dx, sy = 2 * r + dy;
   if (!(sx > kMinLatticeStep && sy > kMinLatticeStep)) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kGridTooFineItem));
+    DlgShowCaption(kGridTooFineItem);
     return;
   }
 
@@ -145,7 +143,7 @@ void RunGridFill(TLatticeKind kind, double gap, double dx, double dy, const char
   if (ready) {
     TFillLattice lattice;
     if (MakeFillLattice(kind, CollectedShapes.BoundBox, sx, sy, lattice) != TLatticeResult::Ok) {
-      DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kGridTooFineItem));
+      DlgShowCaption(kGridTooFineItem);
       return;
     }
     const int32_t n = CollectedShapes.count;
@@ -349,7 +347,7 @@ void FillGridShift() {
 
 void FillIsland() {
   if (FilterStones.Count != 1) {
-    ShowCaption(kTextSelectOneStone);
+    DlgShowCaption(kTextSelectOneStone);
     return;
   }
   const TFillParameters& p = FillParameters;
@@ -386,7 +384,7 @@ void FillIsland() {
 
 void FillWithShape() {
   if (FillMasterShape.SbpCount < 1) {
-    ShowCaption(kTextSetMasterShape);
+    DlgShowCaption(kTextSetMasterShape);
     return;
   }
   const TFillParameters& p = FillParameters;
@@ -490,7 +488,7 @@ void SetFillMasterShape() {
   THostState state;
   ConnectToHost(state);
   if (state.SelectionCount != 1) {
-    ShowCaption(kTextSelectOneShape);
+    DlgShowCaption(kTextSelectOneShape);
     return;
   }
   try {

@@ -113,7 +113,7 @@ void SelectMatchingStonesWorker() {
   TScanReference ref;
   if (mode != kScanAllStones) {
     if (!ReadReference(ref)) {
-      DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kCaptionSelectStone));
+      DlgShowCaption(kCaptionSelectStone);
       return;
     }
     // Without a catalogue stone the reference has no colour or size to compare.

@@ -219,11 +219,11 @@ void TGM2FSetShapeFm::Button2Click() {
   const int32_t id = rows.size() == 1 ? plat::ParseInt32(rows[0]->text(2).toStdString()).value_or(-1) : -1;
   const int32_t position = StonesLib ? SeriesPosition(id) : -1;
   if (position < 0) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kCaptionSelectOneSeries));
+    DlgShowCaption(kCaptionSelectOneSeries);
     return;
   }
   if (position == kMainSeriesPosition) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kCaptionMainSeries));
+    DlgShowCaption(kCaptionMainSeries);
     return;
   }
   bool written = false;

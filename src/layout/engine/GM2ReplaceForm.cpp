@@ -42,7 +42,7 @@ void SetMasterShape() {
   THostState state;
   ConnectToHost(state);
   if (state.SelectionCount != 1) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kCaptionSelectOneShape));
+    DlgShowCaption(kCaptionSelectOneShape);
     return;
   }
   try {
@@ -62,7 +62,7 @@ void RunReplaceWithMasterShape() {
   try {
     MasterShape.Get("Position").ToPoint();
   } catch (...) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kCaptionSetMasterShape));
+    DlgShowCaption(kCaptionSetMasterShape);
     return;
   }
   ReplaceMode = kReplaceWithMasterShape;

@@ -423,7 +423,7 @@ void TGM2MainFm::FListDblClick() {
 void TGM2MainFm::WithChosenStone(const std::function<void(int32_t)>& Run) {
   CollectSelectedStones(true);
   if (FilterStones.Count == 0) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSelectStoneItem));
+    DlgShowCaption(kSelectStoneItem);
     return;
   }
   SkipGoneStones(FilterStones);
@@ -510,7 +510,7 @@ void TGM2MainFm::ApplySequence(const std::function<void()>& RunTool) {
   CollectSelectedStones(true);
   PreviewOn = true;
   if (FilterStones.Count == 0) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSelectStoneItem));
+    DlgShowCaption(kSelectStoneItem);
     return;
   }
   const int32_t entries = PreviewList.Count;
