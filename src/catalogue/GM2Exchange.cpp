@@ -67,15 +67,7 @@ class PackageWriter : public TByteWriter {
   // The low byte of every UTF-16 code unit.
   void Text(const std::string& utf8) {
     std::string bytes;
-    for (char32_t cp : plat::Utf8ToCodePoints(utf8)) {
-      if (cp < 0x10000) {
-        bytes += static_cast<char>(cp & 0xFF);
-      } else {
-        const char32_t v = cp - 0x10000;
-        bytes += static_cast<char>((0xD800 + (v >> 10)) & 0xFF);
-        bytes += static_cast<char>((0xDC00 + (v & 0x3FF)) & 0xFF);
-      }
-    }
+    for (char16_t unit : plat::Utf8ToUtf16(utf8)) bytes += static_cast<char>(unit & 0xFF);
     Int(static_cast<int32_t>(bytes.size()));
     Raw(bytes);
   }

@@ -21,6 +21,8 @@ char32_t AnsiCharToUnicode(unsigned char c);
 std::u32string Utf8ToCodePoints(std::string_view utf8);
 std::string CodePointsToUtf8(std::u32string_view points);
 void AppendUtf8(std::string& out, char32_t cp);
+// UTF-16 code units, characters beyond U+FFFF as surrogate pairs.
+std::u16string Utf8ToUtf16(std::string_view utf8);
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
