@@ -3,6 +3,7 @@
 // library; any other names a JPEG file under the user's picture folder. Every reader of colour
 // pictures goes through here, so a name from a file or a package can never point outside the folder.
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -18,6 +19,10 @@
 namespace plat {
 class PeFile;
 }
+
+// A colour of the module (0x00BBGGRR) on screen, and a screen pixel as such a colour.
+inline QColor ColorRefColor(int32_t Color) { return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
+inline int32_t ColorRefOf(QRgb Pixel) { return qRed(Pixel) | qGreen(Pixel) << 8 | qBlue(Pixel) << 16; }
 
 inline constexpr std::string_view PictureFolder = "c:\\Mivo\\ini\\Glimra\\img\\";
 

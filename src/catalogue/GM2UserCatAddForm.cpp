@@ -63,10 +63,6 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 std::string S(const QString& s) { return s.toStdString(); }
 const std::string& Caption(int item) { return ProgressCaption(GlimraCaptionsRow, item); }
 
-QColor FromColorValue(int32_t c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 QLabel* Label(QWidget* parent, const char* name, QRect r, const QString& text) {
   return Designed<QLabel>(parent, "TLabel", name, r, text);
 }
@@ -228,7 +224,7 @@ int32_t PositionOfLastSeries(int32_t id) {
 
 QPixmap ColorValueSwatch(int32_t Color, QSize Size) {
   QPixmap pm(Size);
-  pm.fill(FromColorValue(Color));
+  pm.fill(ColorRefColor(Color));
   QPainter p(&pm);
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);
@@ -444,7 +440,7 @@ void TGM2UserCatAddFm::SelectClick() {
 
 void TGM2UserCatAddFm::HSVImagePick(std::optional<uint32_t> Rgb) {
   if (!Rgb) return;
-  const int32_t color = qRed(*Rgb) | qGreen(*Rgb) << 8 | qBlue(*Rgb) << 16;
+  const int32_t color = ColorRefOf(*Rgb);
   ColColorHex->setText(Q(ColorToHex(color)));
 }
 

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "ColorPictures.h"
 #include "DesignedControls.h"
 #include "MivoDialogs.h"
 #include "MivoFileDialogs.h"
@@ -34,6 +35,7 @@
 #include "Paths.h"
 #include "Picture.h"
 #include "PictureImage.h"
+#include "PixelMath.h"
 #include "ScreenPixel.h"
 #include "TranslateForm.h"
 
@@ -67,9 +69,6 @@ constexpr int kSettingsNotSavedItem = 60;
 constexpr double kSizeIndexSlack = 1e-9;
 constexpr int32_t kDotColour = 0xFFFFFF;
 constexpr int32_t kDotID = 1;
-constexpr int kMinStonePixels = 2;
-// Far beyond any canvas, well inside int.
-constexpr double kPixelLimit = 16777216.0;
 
 constexpr int kClientWidth = 797;
 constexpr int kClientHeight = 611;
@@ -87,23 +86,6 @@ std::function<void()>& ShowPreview() {
 
 size_t ChosenCount(const TFilterStones& Stones) {
   return Stones.Count > 0 ? std::min(static_cast<size_t>(Stones.Count), Stones.Stone.size()) : 0;
-}
-
-int32_t ColorRef(QRgb Pixel) { return qRed(Pixel) | qGreen(Pixel) << 8 | qBlue(Pixel) << 16; }
-
-QColor ColorRefColor(int32_t Color) { return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
-
-// The pixel of a value computed in doubles: cut toward zero and clamped, so that no conversion
-// overflows.
-int ToPixel(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(v), -kPixelLimit, kPixelLimit));
-}
-
-// The ellipse box (x1, y1) to (x2, y2) with the right and bottom edges outside; QPainter strokes one
-// pixel beyond its rectangle.
-QRect EdgeRect(int x1, int y1, int x2, int y2) {
-  return QRect(x1, y1, std::max(x2 - x1 - 1, 0), std::max(y2 - y1 - 1, 0));
 }
 
 // start, start + step, ... while below end, by repeated addition as the positions were always laid.
@@ -337,7 +319,7 @@ TImageFillStatus ConvertImageToStones(const QImage& Picture, const TImageFillPar
       s.UseColor = true;
       s.UseSize = true;
       s.Enable = true;
-      const int32_t colour = ColorRef(px);
+      const int32_t colour = ColorRefOf(px);
       const TFilterOneStone* chosen;
       if (sizes) {
         const double t = static_cast<double>(qRed(px) - lo) / (hi - lo);

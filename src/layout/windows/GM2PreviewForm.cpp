@@ -13,9 +13,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ColorPictures.h"
 #include "DesignedControls.h"
 #include "GM2FEditForm.h"
 #include "GM2Vars.h"
+#include "PixelMath.h"
 
 bool PreviewWindowOpen = false;
 bool PreviewBusy = false;
@@ -40,31 +42,14 @@ constexpr int kPanel2Width = 250;
 constexpr int kPanel1Border = 3;  // border 2 and the lowered bevel
 constexpr int kHintsWidth = 200;
 constexpr int kHintsHeight = 34;
-constexpr int kMinStonePixels = 2;
-// Far beyond any canvas, well inside int, so that sums of pixels cannot overflow either.
-constexpr double kPixelLimit = 16777216.0;
 
 const QColor kOutlineColor(192, 192, 192);
 const QColor kExtentColor(208, 208, 208);
 const QColor kHintsColor(255, 208, 208);
 
-// The pixel of a value computed in doubles: cut toward zero, then clamped, so that positions far off
-// the picture stay off it and never overflow the conversion.
-int ToPixel(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(v), -kPixelLimit, kPixelLimit));
-}
-
 double LimitScale(double s) {
   if (std::isnan(s)) return kPreviewMinScale;
   return std::clamp(s, kPreviewMinScale, kPreviewMaxScale);
-}
-
-// The rectangle (x1, y1) to (x2, y2) with the right and bottom edges outside, as the drawing was
-// designed; QPainter strokes one pixel beyond its rectangle.
-QRect EdgeRect(int x1, int y1, int x2, int y2) {
-  QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-  return QRect(r.left(), r.top(), std::max(r.width() - 2, 0), std::max(r.height() - 2, 0));
 }
 
 void FitBounds() {
@@ -138,8 +123,6 @@ class BusyScope {
 };
 
 }  // namespace
-
-QColor ColorRefColor(int32_t Color) { return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
 
 void DrawPreview(QImage& Canvas, bool Fit) {
   if (Canvas.isNull()) return;

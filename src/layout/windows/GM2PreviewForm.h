@@ -46,9 +46,6 @@ inline constexpr int kPreviewMargin = 6;
 inline constexpr char kPreviewHint1[] = "Use mouse to move or zoom preview.";
 inline constexpr char kPreviewHint2[] = "Press ESCAPE to close window.";
 
-// A colour of the module (0x00BBGGRR) on screen.
-QColor ColorRefColor(int32_t Color);
-
 // Draws the preview over the whole canvas. Fit recomputes the extent and the scale and draws the
 // hints; otherwise the last fitting is used.
 void DrawPreview(QImage& Canvas, bool Fit);
