@@ -128,7 +128,9 @@ bool DlgShowMessage(const std::string& Text) {
   return Run(fm, ok) == mrOk;
 }
 
-void DlgShowCaption(int Item) { DlgShowMessage(ProgressCaption(GlimraCaptionsRow, Item)); }
+void DlgShowCaption(int Item, const std::string& Detail) {
+  DlgShowMessage(ProgressCaption(GlimraCaptionsRow, Item) + Detail);
+}
 
 void DlgInputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default,
                  std::string& Value) {

@@ -42,8 +42,9 @@ extern TDialogFm* DialogFm;
 
 // Shows Text with an OK button; true when OK was pressed, false when closed with Esc or the close box.
 bool DlgShowMessage(const std::string& Text);
-// The same with item Item of this module's row of the message tables, read as it is shown.
-void DlgShowCaption(int Item);
+// The same with item Item of this module's row of the message tables, read as it is shown, and Detail
+// (a path, a count) after it.
+void DlgShowCaption(int Item, const std::string& Detail = {});
 
 // Asks for one line of text. Value is the edited text when OK was pressed and empty otherwise.
 void DlgInputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default,

@@ -604,7 +604,7 @@ void TGM2FBMPFm::ToolButton1Click() {
   plat::PictureResult picture = plat::LoadJpegFile(*path);
   if (!picture.image) {
     // The previous picture stays.
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kUnreadablePictureItem) + "\n" + *path + "\n" + picture.error);
+    DlgShowCaption(kUnreadablePictureItem, "\n" + *path + "\n" + picture.error);
     return;
   }
   ImageFillPicture = PictureImage(std::move(*picture.image));
@@ -703,7 +703,7 @@ void TGM2FBMPFm::FormClose() {
   try {
     LoadSaveParameters(Panel1, ConfIniPath, kSettingsSection, true, ParamsSave);
   } catch (const std::exception& e) {
-    DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kSettingsNotSavedItem) + "\n" + e.what());
+    DlgShowCaption(kSettingsNotSavedItem, std::string("\n") + e.what());
   }
 }
 

@@ -333,7 +333,7 @@ void RunChangeStones(int32_t mode) {
   if (!SelectionAtLeast(1)) return;
   EditUnchangedCount = 0;
   ShowEditWindow(mode);
-  if (EditUnchangedCount > 0) DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kStonesNotChangedItem) + std::to_string(EditUnchangedCount));
+  if (EditUnchangedCount > 0) DlgShowCaption(kStonesNotChangedItem, std::to_string(EditUnchangedCount));
 }
 
 // Steps of connect after the collection: both ends valid stones, then the row between them.

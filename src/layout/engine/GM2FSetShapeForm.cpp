@@ -1,7 +1,6 @@
 #include "GM2FSetShapeForm.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,11 +14,11 @@
 #include "FileUtil.h"
 #include "GM2LibVars.h"
 #include "GM2ShapeOutline.h"
+#include "GM2UserCatForm.h"
 #include "MivoDialogs.h"
 #include "ParametersLoader.h"
 #include "Paths.h"
 #include "TextUtil.h"
-#include "TranslateForm.h"
 
 bool ShapeAssigned = false;
 TGM2FSetShapeFm* SetShapeFm = nullptr;
@@ -44,16 +43,6 @@ constexpr double kSmallestSide = 0.0001;
 
 // The series that cannot be changed: the first one of the catalogue.
 constexpr int32_t kMainSeriesPosition = 0;
-
-const char* TypeWord(int32_t type) {
-  switch (type) {
-    case kSeriesCircle: return "circle";
-    case kSeriesStar: return "star";
-    case kSeriesRectangle: return "rectangle";
-    case kSeriesUser: return "user";
-    default: return "";
-  }
-}
 
 int32_t SeriesPosition(int32_t id) {
   for (int32_t i = 0; i < StonesLib->SeriesCount(); ++i)
@@ -208,7 +197,7 @@ void TGM2FSetShapeFm::FillShapeSeriesList() {
     const TOneSeries s = StonesLib->GetSeries(i);
     auto* row = new QTreeWidgetItem(FSeries);
     row->setText(0, QString::fromStdString(s.Name));
-    row->setText(1, QString::fromLatin1(TypeWord(s.Type_)));
+    row->setText(1, QString::fromStdString(SeriesTypeWord(s.Type_)));
     row->setText(2, QString::number(s.ID));  // a sub-item without a column
   }
 }

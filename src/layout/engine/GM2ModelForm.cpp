@@ -45,10 +45,6 @@ std::string FolderKey(const std::string& modulePathOrNative) {
   return s;
 }
 
-void ShowCaption(int item, const std::string& detail = {}) {
-  DlgShowMessage(ProgressCaption(GlimraCaptionsRow, item) + detail);
-}
-
 // Deletes the last model's document; false when it is there and cannot be deleted.
 bool DeleteTempDocument() {
   const std::string file = plat::MapPath(TempAIPath);
@@ -103,19 +99,19 @@ void OpenModelDocument(int32_t Index) {
   lib.Open(LibraryDllPath);
   const std::optional<std::string> document = lib.RawData(model.AIName);
   if (!document) {
-    ShowCaption(kCaptionModelMissing);
+    DlgShowCaption(kCaptionModelMissing);
     return;
   }
   plat::CreateFolderChain(TempFolderPath);
   const std::string file = plat::MapPath(TempAIPath);
   if (!plat::WriteFileAtomic(file, *document)) {
-    ShowCaption(kCaptionCannotWrite, TempAIPath);
+    DlgShowCaption(kCaptionCannotWrite, TempAIPath);
     return;
   }
   try {
     HostApp.Invoke("AiCO"_id, file, int32_t{1}, Variant());
   } catch (...) {
-    ShowCaption(kCaptionCannotOpen, TempAIPath);
+    DlgShowCaption(kCaptionCannotOpen, TempAIPath);
   }
 }
 

@@ -198,8 +198,11 @@ int TStatListModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant TStatListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
+  const bool swatch = role == Qt::DecorationRole && index.column() == kColN;
+  // The view asks for many roles of every cell it paints; only two are answered.
+  if (!swatch && role != Qt::DisplayRole) return {};
   const TStatRowTexts t = StatRowTexts(StatList[static_cast<std::size_t>(index.row())], index.row());
-  if (role == Qt::DecorationRole && index.column() == kColN) {
+  if (swatch) {
     if (t.ImageIndex >= 0 && t.ImageIndex < static_cast<int>(swatches_.size()))
       return swatches_[static_cast<std::size_t>(t.ImageIndex)];
     return {};

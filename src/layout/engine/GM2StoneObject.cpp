@@ -276,7 +276,7 @@ int32_t CreateStonesInDocument(const TListOfStonesToDraw& Stones) {
 void ReportStonesNotCreated() {
   const int32_t failed = DocumentStonesFailed;
   DocumentStonesFailed = 0;
-  if (failed > 0) DlgShowMessage(ProgressCaption(GlimraCaptionsRow, kStonesNotCreatedItem) + std::to_string(failed));
+  if (failed > 0) DlgShowCaption(kStonesNotCreatedItem, std::to_string(failed));
 }
 
 void InitStoneObjects() {

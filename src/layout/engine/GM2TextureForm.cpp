@@ -45,10 +45,6 @@ int Copies(int tiling) {
   }
 }
 
-void ShowCaption(int item, const std::string& detail = {}) {
-  DlgShowMessage(ProgressCaption(GlimraCaptionsRow, item) + detail);
-}
-
 }  // namespace
 
 QImage TexturePicture(int32_t Index) {
@@ -78,7 +74,7 @@ QImage TiledTexture(const QImage& Picture, int Tiling) {
 void ImportTexture(int32_t Index, int Tiling) {
   const QImage picture = TexturePicture(Index);
   if (picture.isNull()) {
-    ShowCaption(kCaptionTextureMissing);
+    DlgShowCaption(kCaptionTextureMissing);
     return;
   }
   const QImage tiled = TiledTexture(picture, Tiling);
@@ -90,13 +86,13 @@ void ImportTexture(int32_t Index, int Tiling) {
   // Only a file written now is placed: a failed write keeps the last picture, which must not go in.
   const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
   if (!encoded || !plat::WriteFileAtomic(file, data)) {
-    ShowCaption(kCaptionCannotWrite, TempBmpPath);
+    DlgShowCaption(kCaptionCannotWrite, TempBmpPath);
     return;
   }
   try {
     HostApp.Get("aiAD"_id).Get("caGP"_id).Invoke("EmFc"_id, file);
   } catch (...) {
-    ShowCaption(kCaptionCannotPlace, TempBmpPath);
+    DlgShowCaption(kCaptionCannotPlace, TempBmpPath);
   }
   RedrawHost();
 }
