@@ -35,7 +35,6 @@ namespace {
 
 // Message texts: Errors items and the module's own row of ProgressCaptions.
 constexpr int kErrCreateDocument = 0;
-constexpr int kErrSelectObjects = 1;
 constexpr int kModuleCaptionRow = 32;
 constexpr int kCaptionSelectMoreThanOneStone = 3;
 constexpr int kCaptionSelectStone = 5;
@@ -84,14 +83,6 @@ void ShowEditWindow(int32_t Mode) {
   RunProgressForm<TGM2FEditFm>();
   // Once for the whole run, after its window has gone: how many stones the document did not get.
   ReportStonesNotCreated();
-}
-
-bool SelectionAtLeast(int32_t Count) {
-  THostState state;
-  ConnectToHost(state);
-  if (state.SelectionCount >= Count) return true;
-  DlgShowMessage(Errors[kErrSelectObjects]);
-  return false;
 }
 
 // Align and select-under work on exactly one shape; the host is asked again for the second check.

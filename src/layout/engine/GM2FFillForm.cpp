@@ -32,7 +32,6 @@ enum : int32_t { kMethodGrid = 0, kMethodGridShift = 1, kMethodIsland = 2, kMeth
 constexpr int kTextSelectOneStone = 2;   // "Select ONE stone in filter"
 constexpr int kTextSelectOneShape = 12;  // "Select ONE shape!"
 constexpr int kTextSetMasterShape = 23;  // "Set master-shape!"
-constexpr int kErrorSelectObjects = 1;   // "Select objects!"
 // A grid whose step or node count is refused. The message tables have no entry for it.
 constexpr int kGridTooFineItem = 35;
 
@@ -300,12 +299,7 @@ void RunFill(int32_t Method, double FL1F_Gap, double FL1F_dx, double FL1F_dy, do
   FlattenShapes(kToolFlattenLimit, kToolFlattenTolerance);
   ClearListOfStonesToDraw();
 
-  THostState state;
-  ConnectToHost(state);
-  if (state.SelectionCount < 1) {
-    DlgShowMessage(Errors[kErrorSelectObjects]);
-    return;
-  }
+  if (!SelectionAtLeast(1)) return;
   // The collector empties the collection when the host fails it: there is nothing to fill.
   if (CollectedShapes.count < 1) return;
   RunProgressForm<TGM2FFillFm>();

@@ -195,12 +195,7 @@ void RunAlongCurve(bool StartAtFirst, bool FinishAtLast, bool Sharp, double Gap,
                                            FirstOffset,  RowDistance,  StonesOnLine, Direction,
                                            Steps,        CornerStyle,  ChangeOrderInDepth, FilterStones.Tangent};
 
-  THostState state;
-  ConnectToHost(state);
-  if (state.SelectionCount < 1) {
-    DlgShowMessage(Errors[1]);
-    return;
-  }
+  if (!SelectionAtLeast(1)) return;
   SetCollectorOptions(false, false, true, true, false);
   RunCollector(1);
   // The collector reports an empty selection itself; one that came back empty after a host failure

@@ -15,7 +15,6 @@ TGM2ReplaceFm* ReplaceFm = nullptr;
 
 namespace {
 
-constexpr int kErrSelectObjects = 1;
 constexpr int kCaptionSelectOneShape = 12;
 constexpr int kCaptionSetMasterShape = 23;
 
@@ -53,12 +52,7 @@ void SetMasterShape() {
 }
 
 void RunReplaceWithMasterShape() {
-  THostState state;
-  ConnectToHost(state);
-  if (state.SelectionCount < 1) {
-    DlgShowMessage(Errors[kErrSelectObjects]);
-    return;
-  }
+  if (!SelectionAtLeast(1)) return;
   try {
     MasterShape.Get("Position").ToPoint();
   } catch (...) {

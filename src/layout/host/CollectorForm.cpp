@@ -319,6 +319,14 @@ void WalkSelection(const Variant& doc) {
 
 }  // namespace
 
+bool SelectionAtLeast(int32_t Count) {
+  THostState state;
+  ConnectToHost(state);
+  if (state.SelectionCount >= Count) return true;
+  DlgShowMessage(Errors[1]);
+  return false;
+}
+
 bool CollectorStart() {
   ClearCollectedShapes();
   THostState state;

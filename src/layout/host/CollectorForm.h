@@ -46,6 +46,8 @@ void ClearCollectedShapes();
 // The start of both modes: empties the collection and asks the host; when nothing is selected shows
 // "Select objects!" unless quiet and returns false.
 bool CollectorStart();
+// Asks the host; true when at least Count objects are selected, else shows "Select objects!".
+bool SelectionAtLeast(int32_t Count);
 
 class TCollectorFm : public TProgressForm {
   Q_OBJECT
