@@ -222,11 +222,8 @@ Variant CreateStoneObject(int32_t Color, int32_t StoneID, bool UseColor, double 
   }
   if (Angle != 0) {
     try {
-      item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
-      // The host turns about the centre of the bounds, which for a star is not the star's own centre,
-      // and a turned user outline has a box of another centre: move them back, so a turned stone sits
-      // where the layout put it.
-      if (type == kSeriesStar || (type == kSeriesUser && outline)) KeepCentre(item, type, X, Y);
+      // A user series without an outline file is drawn as a circle and turns as one.
+      TurnStoneOutline(item, type == kSeriesUser && !outline ? kSeriesCircle : type, X, Y, Angle);
     } catch (...) {
       if (Finished) *Finished = false;
     }
@@ -287,6 +284,21 @@ void InitStoneObjects() {
 
 void DoneStoneObjects() { SetStoneOutput(nullptr); }
 
+namespace {
+
+// The anchors of a path item in millimetres, in point order.
+std::vector<std::array<double, 2>> AnchorsOf(const Variant& Item) {
+  std::vector<std::array<double, 2>> anchors;
+  const Variant points = Item.Get("PathPoints");
+  for (int32_t j = 1, n = points.Get("Count").ToInt(); j <= n; ++j) {
+    const auto a = points.Item(j).Get("Anchor").ToPoint();
+    anchors.push_back({a[0] * MMPerPoint, a[1] * MMPerPoint});
+  }
+  return anchors;
+}
+
+}  // namespace
+
 bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement& Placement) {
   if (Item.Get("PageItemType").ToInt() != kHostPath) return false;
   if (SeriesType == kSeriesUser) {
@@ -296,17 +308,14 @@ bool ReadStonePlacement(const Variant& Item, int32_t SeriesType, TStonePlacement
     Placement = {(pos[0] + w / 2) * MMPerPoint, (pos[1] - h / 2) * MMPerPoint, 0};
     return true;
   }
-  const Variant points = Item.Get("PathPoints");
-  const int32_t n = points.Get("Count").ToInt();
-  if (n < 1) return false;
-  std::vector<std::array<double, 2>> anchors;
+  const std::vector<std::array<double, 2>> anchors = AnchorsOf(Item);
+  if (anchors.empty()) return false;
   double sx = 0, sy = 0;
-  for (int32_t j = 1; j <= n; ++j) {
-    const auto a = points.Item(j).Get("Anchor").ToPoint();
-    anchors.push_back({a[0] * MMPerPoint, a[1] * MMPerPoint});
-    sx += anchors.back()[0];
-    sy += anchors.back()[1];
+  for (const auto& a : anchors) {
+    sx += a[0];
+    sy += a[1];
   }
+  const double n = static_cast<double>(anchors.size());
   const double cx = sx / n, cy = sy / n;
   double angle = 0;
   double period = 0, base = 0;
@@ -345,18 +354,15 @@ double GrownOutlineRadius(int32_t SeriesType, double R, double Distance) {
 
 void TurnStoneOutline(const Variant& Item, int32_t SeriesType, double X, double Y, double Angle) {
   Item.Invoke("Rotate", Angle, true, false, false, false, kRotateAboutCentre);
-  if (SeriesType == kSeriesStar) KeepCentre(Item, SeriesType, X, Y);
+  // The host turns about the centre of the bounds, which for a star is not the star's own centre, and
+  // a turned user outline has a box of another centre: move them back, so a turned stone sits where
+  // the layout put it.
+  if (SeriesType == kSeriesStar || SeriesType == kSeriesUser) KeepCentre(Item, SeriesType, X, Y);
 }
 
 std::vector<std::array<double, 2>> ReadPathAnchors(const Variant& Item) {
-  std::vector<std::array<double, 2>> anchors;
-  if (Item.Get("PageItemType").ToInt() != kHostPath) return anchors;
-  const Variant points = Item.Get("PathPoints");
-  for (int32_t j = 1, n = points.Get("Count").ToInt(); j <= n; ++j) {
-    const auto a = points.Item(j).Get("Anchor").ToPoint();
-    anchors.push_back({a[0] * MMPerPoint, a[1] * MMPerPoint});
-  }
-  return anchors;
+  if (Item.Get("PageItemType").ToInt() != kHostPath) return {};
+  return AnchorsOf(Item);
 }
 
 void SetPlainOutlineStyle(const Variant& Item, const Variant& Black) {

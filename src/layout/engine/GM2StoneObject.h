@@ -117,8 +117,8 @@ void DoneStoneObjects();
 // square, about R + 1.45 Distance for the star.
 double GrownOutlineRadius(int32_t SeriesType, double R, double Distance);
 // Turns an outline made by CreateStoneOutline at (X, Y) by Angle degrees about its centre, keeping
-// that centre where it was (the host turns about the centre of the bounds, which for a star is not
-// the star's own). Throws when the host fails.
+// that centre where it was (the host turns about the centre of the bounds, which for a star or a user
+// outline is not the stone's own). Throws when the host fails.
 void TurnStoneOutline(const plat::Variant& Item, int32_t SeriesType, double X, double Y, double Angle);
 // The anchors of a path item in millimetres; none when the item is no path.
 std::vector<std::array<double, 2>> ReadPathAnchors(const plat::Variant& Item);
